@@ -4,8 +4,11 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# make check SANITIZE=0 skips the second, sanitized test pass; FUZZ=1 adds a short fuzz run.
+SANITIZE ?= 1
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run check asan-check format clean
+.PHONY: all deps configure build run check asan-check fuzz format clean
 
 all: build
 
@@ -22,7 +25,13 @@ run: build
 	./$(BUILD)/dayleaf
 
 check: build
-	@./scripts/run-tests $(BUILD)
+	@SANITIZE=$(SANITIZE) FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/run-tests $(BUILD)
+
+asan-check: deps
+	@./scripts/run-tests --sanitize-only
+
+fuzz: deps
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) ./fuzz/run-fuzz
 
 format:
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
