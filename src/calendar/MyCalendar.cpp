@@ -1,1 +1,251 @@
 #include "MyCalendar.h"
+
+#include "Canvas.h"
+#include "Exceptions.h"
+
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int MonthLengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+constexpr const char* DayLabels[7] = {"su", "mo", "tu", "we", "th", "fr", "sa"};
+
+} // namespace
+
+TMyCalendar::TMyCalendar(QWidget* parent)
+    : TCustomGrid(parent)
+{
+    FUseToday = true;
+    SetFixedCols(0);
+    SetFixedRows(1);
+    SetColCount(7);
+    SetRowCount(7);
+    SetDrawFocusSelected(true);
+    FSelectedDate = Date();
+    // Virtual calls from here reach this class's rules; a descendant with its own rules
+    // re-lays out from its constructor.
+    RecalcLayout();
+}
+
+int TMyCalendar::GetDatePart(int index) const
+{
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;
+    std::uint16_t day = 0;
+    DecodeDate(FSelectedDate, year, month, day);
+    switch (index) {
+    case 1:
+        return year;
+    case 2:
+        return month;
+    case 3:
+        return day;
+    default:
+        return -1;
+    }
+}
+
+void TMyCalendar::SetDatePart(int index, int value)
+{
+    if (value < 1)
+        return;
+    std::uint16_t y = 0;
+    std::uint16_t m = 0;
+    std::uint16_t d = 0;
+    DecodeDate(FSelectedDate, y, m, d);
+    int year = y;
+    int month = m;
+    int day = d;
+    switch (index) {
+    case 1:
+        if (value == year)
+            return;
+        year = value;
+        break;
+    case 2:
+        if (value > 12 || value == month)
+            return;
+        month = value;
+        break;
+    case 3:
+        if (value > DaysInShownMonth() || value == day)
+            return;
+        day = value;
+        break;
+    default:
+        return;
+    }
+    // The day is kept as it is: a day the new month lacks is an encode error.
+    FSelectedDate = EncodeDate(year, month, day);
+    FUseToday = false;
+    RecalcLayout();
+    NotifyChange();
+}
+
+void TMyCalendar::SetSelectedDate(TDateTime value)
+{
+    // Whole days of years 1 to 9999 only; anything else would decode to a wrapped year.
+    if (!std::isfinite(value) || value < EncodeDate(1, 1, 1) || value >= EncodeDate(9999, 12, 31) + 1)
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+    FSelectedDate = std::floor(value);
+    RecalcLayout();
+    NotifyChange();
+}
+
+void TMyCalendar::SetStartOfWeek(TDayOfWeek value)
+{
+    if (value > 6 || value == FWeekStart)
+        return;
+    FWeekStart = value;
+    RecalcLayout();
+}
+
+void TMyCalendar::SetUseCurrentDate(bool value)
+{
+    if (value == FUseToday)
+        return;
+    FUseToday = value;
+    if (value) {
+        FSelectedDate = Date();
+        RecalcLayout();
+    }
+}
+
+void TMyCalendar::PrevMonth()
+{
+    StepMonth(-1);
+}
+
+void TMyCalendar::NextMonth()
+{
+    StepMonth(1);
+}
+
+void TMyCalendar::StepMonth(int delta)
+{
+    std::uint16_t y = 0;
+    std::uint16_t m = 0;
+    std::uint16_t d = 0;
+    DecodeDate(FSelectedDate, y, m, d);
+    const int wanted = d;
+    const int edgeDay = delta > 0 ? DaysInMonth(y, m) : 1;
+    const TDateTime beside = IncDay(EncodeDate(y, m, edgeDay), delta);
+    // Outside years 1 to 9999 the encode below fails, as it should.
+    DecodeDate(beside, y, m, d);
+    const int length = DaysInMonth(y, m);
+    SetSelectedDate(EncodeDate(y, m, std::min(wanted, length)));
+}
+
+int TMyCalendar::DaysInMonth(int year, int month) const
+{
+    if (month < 1 || month > 12)
+        return 0;
+    return MonthLengths[month] + (month == 2 && YearIsLeap(year) ? 1 : 0);
+}
+
+int TMyCalendar::DaysInShownMonth() const
+{
+    return DaysInMonth(Year(), Month());
+}
+
+bool TMyCalendar::YearIsLeap(int year) const
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+void TMyCalendar::RecalcLayout()
+{
+    FInLayout = true;
+    struct LayoutGuard
+    {
+        bool& flag;
+        ~LayoutGuard() { flag = false; }
+    } guard{FInLayout};
+
+    std::uint16_t y = 0;
+    std::uint16_t m = 0;
+    std::uint16_t d = 0;
+    DecodeDate(FSelectedDate, y, m, d);
+    const int firstWeekday = DayOfWeek(EncodeDate(y, m, 1)); // 1 = Sunday
+    const int w = (firstWeekday - FWeekStart + 7) % 7;
+    FFirstCellDay = w == 0 ? -5 : 2 - w;
+    const int k = d - FFirstCellDay;
+    MoveCursor(k % 7, k / 7 + 1);
+    InvalidateGrid();
+}
+
+void TMyCalendar::NotifyChange()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+int TMyCalendar::DayNumber(int col, int row) const
+{
+    const int n = FFirstCellDay + col + 7 * (row - 1);
+    return n < 1 || n > DaysInShownMonth() ? 0 : n;
+}
+
+QString TMyCalendar::CellText(int col, int row) const
+{
+    if (row == 0)
+        return QString::fromLatin1(DayLabels[(FWeekStart + col) % 7]);
+    const int n = DayNumber(col, row);
+    return n == 0 ? QString() : QString::number(n);
+}
+
+int TMyCalendar::CellDay(int col, int row) const
+{
+    return row == 0 ? 0 : DayNumber(col, row);
+}
+
+void TMyCalendar::DrawCell(int col, int row, const QRect& rect, TGridDrawState /*state*/)
+{
+    TCanvas& canvas = Canvas();
+    const QString text = CellText(col, row);
+    const int day = CellDay(col, row);
+    if (day > 0 && day != Day() && OnCellColor) {
+        TColor color = canvas.BrushColor();
+        OnCellColor(this, EncodeDate(Year(), Month(), day), color);
+        canvas.SetBrushColor(color);
+    }
+    const int x = rect.left() + (rect.width() - canvas.TextWidth(text)) / 2;
+    const int y = rect.top() + (rect.height() - canvas.TextHeight(text)) / 2;
+    canvas.TextRect(rect, x, y, text);
+}
+
+bool TMyCalendar::SelectCell(int col, int row)
+{
+    if (FIsReadOnly && !FInLayout)
+        return false;
+    if (CellText(col, row).isEmpty())
+        return false;
+    return TCustomGrid::SelectCell(col, row);
+}
+
+void TMyCalendar::Click()
+{
+    DayClick();
+}
+
+void TMyCalendar::DayClick()
+{
+    TCustomGrid::Click();
+    const QString text = CellText(Col(), Row());
+    if (!text.isEmpty())
+        SetDay(text.toInt());
+}
+
+void TMyCalendar::SizeChanged(int clientWidth, int clientHeight)
+{
+    // The size arrives as unsigned 16-bit values.
+    const int w = std::clamp(clientWidth, 0, 0xFFFF);
+    const int h = std::clamp(clientHeight, 0, 0xFFFF);
+    const int g = GridLineWidth();
+    SetDefaultColWidth((w - 6 * g) / 7);
+    SetDefaultRowHeight((h - 6 * g) / 7);
+}
