@@ -13,7 +13,10 @@ enum class TTextEncoding
     Windows1252,
 };
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(QByteArrayView bytes);
 TTextEncoding DetectEncoding(QByteArrayView bytes);
+// A byte-order mark is kept as U+FEFF, so the bytes come back unchanged.
 QString DecodeText(QByteArrayView bytes, TTextEncoding encoding);
 // Empty when the text holds a character that the encoding cannot hold.
 std::optional<QByteArray> EncodeText(QStringView text, TTextEncoding encoding);

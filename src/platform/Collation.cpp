@@ -1,0 +1,275 @@
+#include "Collation.h"
+
+#include <QList>
+#include <QString>
+
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+#include <unicode/uset.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// ICU ignores most C0 controls; then a line starting with such bytes would sort by what
+// follows them, and a yearly line could land among the dated ones. So every control byte
+// 0x01..0x1F weighs like whitespace (ahead of digits and letters). Hyphen and apostrophe
+// are ordinary punctuation here: they count, and sort ahead of digits and letters.
+QString ControlRules()
+{
+    QString rules = QStringLiteral("&[before 1]' '");
+    for (char16_t c = 0x01; c < 0x20; ++c) {
+        if (c >= 0x09 && c <= 0x0D)
+            continue; // already whitespace in ICU's root order
+        rules += QStringLiteral(" < '") + QChar(c) + QLatin1Char('\'');
+    }
+    return rules;
+}
+
+UCollator* OpenCollator(const QByteArray& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* base = ucol_open(locale.constData(), &status);
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        base = ucol_open("", &status);
+    }
+    int32_t length = 0;
+    const UChar* tailoring = ucol_getRules(base, &length);
+    QString rules = QString::fromUtf16(tailoring, length) + QLatin1Char(' ') + ControlRules();
+    UParseError parseError{};
+    status = U_ZERO_ERROR;
+    UCollator* collator =
+        ucol_openRules(reinterpret_cast<const UChar*>(rules.utf16()), int32_t(rules.size()),
+                       UCOL_DEFAULT, UCOL_DEFAULT_STRENGTH, &parseError, &status);
+    if (U_FAILURE(status)) {
+        // The locale's own rules did not combine with ours: keep ours on the root order.
+        rules = ControlRules();
+        status = U_ZERO_ERROR;
+        collator =
+            ucol_openRules(reinterpret_cast<const UChar*>(rules.utf16()), int32_t(rules.size()),
+                           UCOL_DEFAULT, UCOL_DEFAULT_STRENGTH, &parseError, &status);
+    }
+    ucol_close(base);
+    if (U_FAILURE(status))
+        return nullptr;
+
+    status = U_ZERO_ERROR;
+    ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+    // Blanks and punctuation must weigh (a leading blank sorts ahead of digits), whatever
+    // the locale's default says; no numeric or case-level surprises either.
+    ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    ucol_setAttribute(collator, UCOL_CASE_LEVEL, UCOL_OFF, &status);
+    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    // A reordering of the space, punctuation or digit groups would break "blank before digit".
+    int32_t codes[32];
+    UErrorCode reorderStatus = U_ZERO_ERROR;
+    const int32_t count = ucol_getReorderCodes(collator, codes, 32, &reorderStatus);
+    for (int32_t i = 0; U_SUCCESS(reorderStatus) && i < count; ++i) {
+        if (codes[i] >= UCOL_REORDER_CODE_FIRST && codes[i] <= UCOL_REORDER_CODE_DIGIT) {
+            UErrorCode s = U_ZERO_ERROR;
+            ucol_setReorderCodes(collator, nullptr, 0, &s);
+            break;
+        }
+    }
+    return collator;
+}
+
+// POSIX "ll_CC.charset@modifier" down to an ICU "ll_CC", dropping any keywords.
+QByteArray IcuLocale(const QByteArray& posix)
+{
+    QByteArray name = posix;
+    const qsizetype cut = name.indexOf('.');
+    if (cut >= 0)
+        name.truncate(cut);
+    const qsizetype at = name.indexOf('@');
+    if (at >= 0)
+        name.truncate(at);
+    if (name.isEmpty() || name == "C" || name == "POSIX")
+        return {};
+    char language[16] = {}, script[16] = {}, country[16] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_getLanguage(name.constData(), language, sizeof language - 1, &status);
+    uloc_getScript(name.constData(), script, sizeof script - 1, &status);
+    uloc_getCountry(name.constData(), country, sizeof country - 1, &status);
+    if (U_FAILURE(status))
+        return {};
+    QByteArray result = language;
+    if (*script)
+        result += QByteArray("_") + script;
+    if (*country)
+        result += QByteArray("_") + country;
+    return result;
+}
+
+QString Decode(QByteArrayView bytes, TTextEncoding encoding)
+{
+    return DecodeText(bytes, encoding);
+}
+
+bool IsAscii(QByteArrayView text)
+{
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const TCollation& TCollation::User()
+{
+    static const TCollation collation(LocaleFromEnvironment());
+    return collation;
+}
+
+QByteArray TCollation::LocaleFromEnvironment()
+{
+    for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return IcuLocale(value);
+    }
+    return {};
+}
+
+TCollation::TCollation(const QByteArray& localeName)
+    : FLocale(IcuLocale(localeName)), FCollator(OpenCollator(FLocale))
+{
+    if (!FCollator)
+        FCollator = OpenCollator(QByteArray());
+    BuildAsciiTable();
+}
+
+TCollation::~TCollation()
+{
+    ucol_close(FCollator);
+}
+
+// Pure-ASCII texts compare through a rank per byte when that provably gives ICU's answer:
+// no contraction or expansion among ASCII characters, every character weighs at the first
+// level, neighbouring ranks differ at the first level, and equal ranks are case pairs.
+void TCollation::BuildAsciiTable()
+{
+    FAsciiFast = false;
+    UErrorCode status = U_ZERO_ERROR;
+    USet* contractions = uset_openEmpty();
+    USet* expansions = uset_openEmpty();
+    ucol_getContractionsAndExpansions(FCollator, contractions, expansions, true, &status);
+    bool tame = U_SUCCESS(status);
+    UChar buffer[64];
+    for (int32_t i = 0; tame && i < uset_getItemCount(contractions); ++i) {
+        UChar32 start = 0, end = 0;
+        UErrorCode s = U_ZERO_ERROR;
+        const int32_t length = uset_getItem(contractions, i, &start, &end, buffer, 64, &s);
+        if (length > 0) {
+            tame = !std::all_of(buffer, buffer + std::min(length, 64),
+                                [](UChar c) { return c < 0x80; });
+        } else if (start < 0x80) {
+            tame = false;
+        }
+    }
+    for (UChar32 c = 1; tame && c < 0x80; ++c)
+        tame = !uset_contains(expansions, c);
+    uset_close(contractions);
+    uset_close(expansions);
+    if (!tame)
+        return;
+
+    std::vector<UChar> chars;
+    for (UChar c = 1; c < 0x80; ++c)
+        chars.push_back(c);
+    std::stable_sort(chars.begin(), chars.end(), [this](UChar a, UChar b) {
+        return ucol_strcoll(FCollator, &a, 1, &b, 1) == UCOL_LESS;
+    });
+    UErrorCode cloneStatus = U_ZERO_ERROR;
+    UCollator* primary = ucol_clone(FCollator, &cloneStatus);
+    if (U_FAILURE(cloneStatus))
+        return;
+    ucol_setStrength(primary, UCOL_PRIMARY);
+    int rank = 1;
+    bool ok = true;
+    const UChar empty = 0;
+    for (size_t i = 0; ok && i < chars.size(); ++i) {
+        const UChar c = chars[i];
+        ok = ucol_strcoll(primary, &c, 1, &empty, 0) == UCOL_GREATER;
+        if (i > 0) {
+            const UChar p = chars[i - 1];
+            if (ucol_strcoll(FCollator, &p, 1, &c, 1) == UCOL_EQUAL) {
+                ok = ok && QChar::toCaseFolded(char32_t(p)) == QChar::toCaseFolded(char32_t(c));
+            } else {
+                ok = ok && ucol_strcoll(primary, &p, 1, &c, 1) == UCOL_LESS;
+                ++rank;
+            }
+        }
+        FRank[c] = static_cast<unsigned char>(rank);
+    }
+    ucol_close(primary);
+    FAsciiFast = ok && rank < 256;
+}
+
+int TCollation::Compare(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const
+{
+    if (FAsciiFast) {
+        const qsizetype n = std::min(a.size(), b.size());
+        const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+        const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const unsigned char ca = pa[i], cb = pb[i];
+            if ((ca | cb) >= 0x80)
+                break;
+            if (ca != cb && FRank[ca] != FRank[cb])
+                break;
+        }
+        if (i == n) {
+            if (IsAscii(a.sliced(n)) && IsAscii(b.sliced(n)))
+                return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+        } else if ((pa[i] | pb[i]) < 0x80 && IsAscii(a.sliced(i)) && IsAscii(b.sliced(i))) {
+            return FRank[pa[i]] < FRank[pb[i]] ? -1 : 1;
+        }
+    }
+    return CompareIcu(a, b, encoding);
+}
+
+int TCollation::CompareAscii(QByteArrayView a, QByteArrayView b) const
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (pa[i] != pb[i] && FRank[pa[i]] != FRank[pb[i]])
+            return FRank[pa[i]] < FRank[pb[i]] ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+int TCollation::CompareIcu(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const
+{
+    UCollationResult result = UCOL_EQUAL;
+    if (encoding == TTextEncoding::Utf8) {
+        UErrorCode status = U_ZERO_ERROR;
+        result = ucol_strcollUTF8(FCollator, a.data(), int32_t(a.size()), b.data(),
+                                  int32_t(b.size()), &status);
+    } else {
+        const QString sa = Decode(a, encoding), sb = Decode(b, encoding);
+        result = ucol_strcoll(FCollator, reinterpret_cast<const UChar*>(sa.utf16()),
+                              int32_t(sa.size()), reinterpret_cast<const UChar*>(sb.utf16()),
+                              int32_t(sb.size()));
+    }
+    if (result != UCOL_EQUAL)
+        return result == UCOL_LESS ? -1 : 1;
+    if (a == b)
+        return 0;
+    // Code point order of the case-folded texts (UCS-4, as UTF-16 order differs above U+FFFF).
+    const QList<uint> fa = Decode(a, encoding).toCaseFolded().toUcs4();
+    const QList<uint> fb = Decode(b, encoding).toCaseFolded().toUcs4();
+    if (fa == fb)
+        return 0;
+    return fa < fb ? -1 : 1;
+}

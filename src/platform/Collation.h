@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Encoding.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <array>
+#include <memory>
+
+struct UCollator;
+
+// The order of the sorted line list: the user's locale collation (ICU), letter case ignored,
+// accents counted. Lines that collate equal but differ after case folding (for example in a
+// character the collation ignores) are ordered by their folded code points, so only letter
+// case can make two different lines equal and no line is lost as a false duplicate.
+class TCollation
+{
+public:
+    // The locale from LC_ALL, LC_COLLATE or LANG; C, POSIX, C.UTF-8 or none mean ICU's root.
+    static const TCollation& User();
+    static QByteArray LocaleFromEnvironment();
+
+    explicit TCollation(const QByteArray& localeName);
+    ~TCollation();
+    TCollation(const TCollation&) = delete;
+    TCollation& operator=(const TCollation&) = delete;
+
+    // <0, 0, >0. Both texts are in the given encoding.
+    int Compare(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const;
+    // Both texts pure ASCII and HasAsciiFastPath(): the same answer as Compare, faster.
+    int CompareAscii(QByteArrayView a, QByteArrayView b) const;
+    // The ICU locale actually used ("" for root).
+    QByteArray LocaleName() const { return FLocale; }
+    // Whether pure-ASCII texts are compared through the byte table instead of ICU.
+    bool HasAsciiFastPath() const { return FAsciiFast; }
+
+private:
+    int CompareIcu(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const;
+    void BuildAsciiTable();
+
+    QByteArray FLocale;
+    UCollator* FCollator = nullptr;
+    bool FAsciiFast = false;
+    std::array<unsigned char, 128> FRank{};
+};

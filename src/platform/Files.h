@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+
+class QSaveFile;
+
+// Reads a whole regular file. Missing, a directory, a FIFO or unreadable: EFOpenError(name);
+// an error part-way: EReadError. With maxBytes >= 0, a longer file is not read: tooLarge is
+// set and an empty array returned.
+QByteArray ReadWholeFile(const QString& fileName, qint64 maxBytes = -1, bool* tooLarge = nullptr);
+
+// Replaces a file in one step: the new bytes go to a file beside it, which takes the old
+// one's place only when everything was written. A symbolic link is written through to its
+// target, and the file keeps its permissions.
+// Refused before anything is written, with EFCreateError(name): a file whose write bits are
+// all clear (read-only even for root), a directory or other non-regular file in its place,
+// a file or folder we may not write. A write that fails part-way: EWriteError, old file intact.
+class TSafeWriter
+{
+public:
+    explicit TSafeWriter(const QString& fileName);
+    ~TSafeWriter(); // without Commit the old file stays as it was
+    TSafeWriter(const TSafeWriter&) = delete;
+    TSafeWriter& operator=(const TSafeWriter&) = delete;
+
+    // Buffered; the bytes go out in chunks, so a large file needs no second copy in memory.
+    void Write(QByteArrayView bytes);
+    void Commit();
+
+private:
+    void Flush();
+
+    QString FName;
+    QString FTarget;
+    std::unique_ptr<QSaveFile> FFile;
+    QByteArray FBuffer;
+};
+
+void WriteWholeFile(const QString& fileName, QByteArrayView bytes);

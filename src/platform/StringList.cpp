@@ -1,0 +1,248 @@
+#include "StringList.h"
+
+#include "Collation.h"
+#include "Files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool IsAscii(QByteArrayView text)
+{
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool IsView(const QByteArray& line)
+{
+    return !line.isEmpty() && !const_cast<QByteArray&>(line).data_ptr().isMutable();
+}
+
+// Lines of the data as views into it: CR, LF or NUL end a line; after it one CR, then one
+// LF are skipped; a NUL ends everything.
+QList<QByteArray> SplitLines(const QByteArray& data, qsizetype& used)
+{
+    QList<QByteArray> lines;
+    const char* p = data.constData();
+    const char* end = p + data.size();
+    while (p < end) {
+        const char* start = p;
+        while (p < end && *p != '\r' && *p != '\n' && *p != '\0')
+            ++p;
+        if (p == start && p < end && *p == '\0')
+            break;
+        lines.append(QByteArray::fromRawData(start, p - start));
+        if (p < end && *p == '\0')
+            break;
+        if (p < end && *p == '\r')
+            ++p;
+        if (p < end && *p == '\n')
+            ++p;
+    }
+    used = p - data.constData();
+    return lines;
+}
+
+} // namespace
+
+TStringList::TStringList() : FCollation(&TCollation::User()) {}
+
+TStringList::TStringList(const TCollation& collation) : FCollation(&collation) {}
+
+TStringList::~TStringList()
+{
+    FLines.clear(); // views go before the buffer they point into
+}
+
+int TStringList::Count() const
+{
+    return int(FLines.size());
+}
+
+QByteArray TStringList::Get(int index) const
+{
+    const QByteArray& line = FLines.at(index);
+    return IsView(line) ? QByteArray(line.constData(), line.size()) : line;
+}
+
+int TStringList::Compare(QByteArrayView a, QByteArrayView b) const
+{
+    return FCollation->Compare(a, b, FEncoding);
+}
+
+bool TStringList::Find(const QByteArray& line, int& index) const
+{
+    if (!FSorted) {
+        for (int i = 0; i < Count(); ++i) {
+            if (Compare(FLines[i], line) == 0) {
+                index = i;
+                return true;
+            }
+        }
+        index = Count();
+        return false;
+    }
+    int lo = 0, hi = Count();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (Compare(FLines[mid], line) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    index = lo;
+    return lo < Count() && Compare(FLines[lo], line) == 0;
+}
+
+void TStringList::Add(const QByteArray& line)
+{
+    int index = Count();
+    if (FSorted && Find(line, index))
+        return;
+    // An owning copy: the caller's array might itself be a view.
+    QByteArray owned = IsView(line) ? QByteArray(line.constData(), line.size()) : line;
+    FLines.insert(index, owned);
+    LineAdded(FLines[index]);
+}
+
+void TStringList::Insert(int index, const QByteArray& line)
+{
+    if (FSorted) {
+        Add(line);
+        return;
+    }
+    QByteArray owned = IsView(line) ? QByteArray(line.constData(), line.size()) : line;
+    FLines.insert(index, owned);
+    LineAdded(FLines[index]);
+}
+
+void TStringList::Delete(int index)
+{
+    LineRemoved(FLines.at(index));
+    FLines.removeAt(index);
+}
+
+void TStringList::Clear()
+{
+    FLines.clear();
+    FBuffer.clear();
+    LinesReset();
+}
+
+void TStringList::SetSorted(bool sorted)
+{
+    if (sorted == FSorted)
+        return;
+    FSorted = sorted;
+    if (sorted) {
+        SortUnique(FLines);
+        LinesReset();
+    }
+}
+
+// Ends as adding the lines one by one would: sorted, and of equal lines the first kept.
+void TStringList::SortUnique(QList<QByteArray>& lines) const
+{
+    const qsizetype n = lines.size();
+    bool ordered = true;
+    for (qsizetype i = 1; ordered && i < n; ++i)
+        ordered = Compare(lines[i - 1], lines[i]) < 0;
+    if (ordered)
+        return;
+
+    std::vector<bool> ascii(n);
+    for (qsizetype i = 0; i < n; ++i)
+        ascii[i] = IsAscii(lines[i]);
+    std::vector<int> order(n);
+    for (qsizetype i = 0; i < n; ++i)
+        order[i] = int(i);
+    const TCollation& collation = *FCollation;
+    const TTextEncoding encoding = FEncoding;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (ascii[a] && ascii[b] && collation.HasAsciiFastPath())
+            return collation.CompareAscii(lines[a], lines[b]) < 0;
+        return collation.Compare(lines[a], lines[b], encoding) < 0;
+    });
+    QList<QByteArray> sorted;
+    sorted.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QByteArray& line = lines[order[i]];
+        if (sorted.isEmpty() || Compare(sorted.constLast(), line) != 0)
+            sorted.append(line);
+    }
+    lines.swap(sorted);
+}
+
+void TStringList::LoadFromFile(const QString& fileName)
+{
+    LoadFromBytes(ReadWholeFile(fileName));
+}
+
+void TStringList::LoadFromBytes(const QByteArray& data)
+{
+    QByteArray buffer = data;
+    if (!buffer.isEmpty() && !buffer.data_ptr().isMutable())
+        buffer = QByteArray(data.constData(), data.size()); // never keep a view of a view
+    qsizetype used = 0;
+    QList<QByteArray> lines = SplitLines(buffer, used);
+    // The comparison reads the encoding, so it is set before sorting; a failure from here
+    // on is only an out-of-memory one.
+    FEncoding = DetectEncoding(QByteArrayView(buffer).first(used));
+    if (FSorted)
+        SortUnique(lines);
+    FLines.swap(lines);
+    lines.clear(); // old views first, then their buffer
+    FBuffer.swap(buffer);
+    buffer.clear();
+    LinesReset();
+}
+
+QByteArray TStringList::SaveToBytes() const
+{
+    qsizetype size = 0;
+    for (const QByteArray& line : FLines)
+        size += line.size() + 2;
+    QByteArray data;
+    data.reserve(size);
+    for (const QByteArray& line : FLines) {
+        data.append(line);
+        data.append("\r\n", 2);
+    }
+    return data;
+}
+
+void TStringList::SaveToFile(const QString& fileName) const
+{
+    TSafeWriter writer(fileName);
+    for (const QByteArray& line : FLines) {
+        writer.Write(line);
+        writer.Write(QByteArrayView("\r\n", 2));
+    }
+    writer.Commit();
+}
+
+void TStringList::ConvertToUtf8()
+{
+    if (FEncoding == TTextEncoding::Utf8)
+        return;
+    QList<QByteArray> lines;
+    lines.reserve(FLines.size());
+    for (const QByteArray& line : FLines)
+        lines.append(DecodeText(line, TTextEncoding::Windows1252).toUtf8());
+    FLines.swap(lines);
+    lines.clear();
+    FBuffer.clear();
+    FEncoding = TTextEncoding::Utf8;
+    LinesReset();
+}
+
+void TStringList::LineAdded(QByteArrayView) {}
+
+void TStringList::LineRemoved(QByteArrayView) {}
+
+void TStringList::LinesReset() {}
