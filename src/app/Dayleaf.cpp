@@ -1,7 +1,101 @@
-#include <cstdio>
+#include "Main.h"
+#include "SessionEnd.h"
 
-int main()
+#include <QApplication>
+#include <QIcon>
+#include <QSessionManager>
+#include <QSystemTrayIcon>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: dayleaf [--minimized]\n"
+    "A desk calendar and diary. Keeps Events.txt and Notes.txt in the current directory.\n"
+    "\n"
+    "  --minimized  start with only the notification-area icon showing\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n";
+
+// Qt's own options that take a value; QApplication removes them from the arguments.
+bool IsQtOptionWithValue(const char* arg)
 {
-    std::fputs("dayleaf: the main window is not built yet\n", stderr);
-    return 1;
+    static const char* const kOptions[] = {"-platform", "-platformpluginpath", "-platformtheme",
+                                           "-plugin", "-display", "-style", "-stylesheet",
+                                           "-qwindowgeometry", "-qwindowtitle", "-qwindowicon",
+                                           "-session", "-name", "-title"};
+    for (const char* option : kOptions) {
+        if (std::strcmp(arg, option) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool IsQtFlag(const char* arg)
+{
+    static const char* const kFlags[] = {"-reverse", "-nograb", "-dograb", "-sync",
+                                         "-widgetcount"};
+    for (const char* flag : kFlags) {
+        if (std::strcmp(arg, flag) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    bool minimized = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            std::puts("Dayleaf " DAYLEAF_VERSION);
+            return 0;
+        }
+        if (std::strcmp(arg, "--minimized") == 0) {
+            minimized = true;
+        } else if (IsQtOptionWithValue(arg) && i + 1 < argc) {
+            ++i;
+        } else if (!IsQtFlag(arg)) {
+            std::fprintf(stderr,
+                         "dayleaf: unknown argument '%s'\n"
+                         "Try 'dayleaf --help' for the arguments dayleaf takes.\n",
+                         arg);
+            return 2;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dayleaf"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Dayleaf"));
+    QApplication::setApplicationVersion(QStringLiteral(DAYLEAF_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("dayleaf"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/dayleaf/dayleaf-32.png")));
+
+    TMainForm form;
+
+    TSessionEnd sessionEnd;
+    QObject::connect(&sessionEnd, &TSessionEnd::Requested, &form, &TMainForm::EndSession);
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
+                     [&form](QSessionManager& manager) {
+                         if (!form.MayClose(true))
+                             manager.cancel();
+                     });
+#endif
+
+    if (!minimized)
+        form.show();
+    else if (!QSystemTrayIcon::isSystemTrayAvailable())
+        form.showMinimized(); // no notification area: a window that can still be found
+
+    return QApplication::exec();
 }

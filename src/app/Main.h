@@ -1,1 +1,95 @@
 #pragma once
+
+#include "Colors.h"
+#include "DateTime.h"
+#include "Encoding.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class TEvents;
+class TMyCalendar;
+class TSpinButton;
+class TSpinEdit;
+class TTray;
+
+// The main window: the month grid, the selected day's events, the notes pad.
+class TMainForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Client widths of the two layouts. The frame belongs to the window manager here, so
+    // these are the client widths that the outer widths 416 and 251 leave with a 3-pixel
+    // frame: the wide one shows both columns, the narrow one only the left column.
+    static constexpr int WideClientWidth = 410;
+    static constexpr int NarrowClientWidth = 245;
+    static constexpr int ClientHeight = 217;
+
+    // The may-close query, as the user closing the window makes it. With toStderr, as at
+    // the end of a session, failures also go to standard error and nothing is asked.
+    bool MayClose(bool toStderr);
+    // The end of a session (logout, shutdown, SIGTERM, SIGHUP): the may-close query, then,
+    // when it allows, the window closes and the program ends.
+    void EndSession();
+
+    // Controls, named as the window names them (also their object names).
+    QLabel* Label1;
+    QComboBox* MonthComboBox;
+    QLabel* Label2;
+    TSpinEdit* YearSpinEdit;
+    QPlainTextEdit* EventsMemo;
+    TMyCalendar* Calendar1;
+    QLabel* Label3;
+    QPlainTextEdit* NotesMemo;
+    QLabel* Label4;
+    QPushButton* FlipButton;
+    TTray* Tray1;
+    TSpinButton* SpinButton1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate(QObject* sender);
+    void FormDestroy(QObject* sender);
+    void SaveEvents();
+    void SaveNotes();
+    void Calendar1Change(QObject* sender);
+    void ShowMonthYear();
+    void AppMinimize(QObject* sender);
+    void MonthComboBoxChange(QObject* sender);
+    void YearSpinEditChange(QObject* sender);
+    void SpinButton1UpClick(QObject* sender);
+    void SpinButton1DownClick(QObject* sender);
+    void EventsMemoExit(QObject* sender);
+    void NotesMemoExit(QObject* sender);
+    void FlipButtonClick(QObject* sender);
+    void Calendar1CellColor(QObject* sender, TDateTime date, TColor& color);
+
+    void LoadEvents();
+    void LoadNotes();
+    // Asks before closing when a file that could not be read at start is left unsaved.
+    bool ConfirmUnsavedFiles(bool toStderr);
+    void HookEvents();
+
+    std::unique_ptr<TEvents> FEvents;
+    // The text encodings of the two files, for the memos' bytes.
+    TTextEncoding FEventsEncoding = TTextEncoding::Utf8;
+    TTextEncoding FNotesEncoding = TTextEncoding::Utf8;
+    // A file that exists but could not be read at start is never overwritten in this run.
+    bool FEventsUnreadable = false;
+    bool FNotesUnreadable = false;
+    bool FMinimizeHooked = false;
+    bool FCloseApproved = false;
+};

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
 
 QString ErrorReportText(const QString& message)
 {
@@ -12,12 +15,34 @@ QString ErrorReportText(const QString& message)
     return message;
 }
 
-void ShowException(const std::exception& error)
+QString ExceptionMessage(const std::exception& error)
 {
     const auto* own = dynamic_cast<const Exception*>(&error);
-    const QString message = own ? own->Message() : QString::fromUtf8(error.what());
+    return own ? own->Message() : QString::fromUtf8(error.what());
+}
+
+void ShowErrorMessage(const QString& message)
+{
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
                     ErrorReportText(message), QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+void ShowException(const std::exception& error)
+{
+    ShowErrorMessage(ExceptionMessage(error));
+}
+
+void ShowExceptionLater(const std::exception& error)
+{
+    const QString message = ExceptionMessage(error);
+    QTimer::singleShot(0, qApp, [message] { ShowErrorMessage(message); });
+}
+
+void WriteErrorToStderr(const QString& message)
+{
+    const QByteArray line = "dayleaf: " + ErrorReportText(message).toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    std::fflush(stderr);
 }

@@ -9,18 +9,32 @@
 // has a higher code than the full stop.
 QString ErrorReportText(const QString& message);
 
+// The message an exception carries, as the user is shown it before the full stop rule.
+QString ExceptionMessage(const std::exception& error);
+
 // The application's default error report: a modal box captioned with the application's
 // display name, the stop icon and one OK button.
 void ShowException(const std::exception& error);
+void ShowErrorMessage(const QString& message);
+
+// The same box, shown once the current event has been handled. For failures inside a
+// focus change, where a modal box would swallow the rest of the click that caused it.
+void ShowExceptionLater(const std::exception& error);
+
+// Writes "dayleaf: <message>." to standard error, for failures no one may be looking at.
+void WriteErrorToStderr(const QString& message);
 
 // Every entry from Qt's event loop into our handlers goes through here, so that no
 // exception crosses the loop; what the handler did before the error stays done.
+// Returns false when the handler ended with an error (which has been reported).
 template <class Handler>
-void RunHandler(Handler&& handler)
+bool RunHandler(Handler&& handler)
 {
     try {
         std::forward<Handler>(handler)();
+        return true;
     } catch (const std::exception& error) {
         ShowException(error);
+        return false;
     }
 }

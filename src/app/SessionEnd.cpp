@@ -1,0 +1,54 @@
+#include "SessionEnd.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+extern "C" void OnSessionSignal(int)
+{
+    const char byte = 1;
+    // Nothing to do on failure: a byte already waiting asks the same.
+    [[maybe_unused]] const auto written = ::write(gSignalPipe[0], &byte, 1);
+}
+
+} // namespace
+
+TSessionEnd::TSessionEnd(QObject* parent) : QObject(parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gSignalPipe) != 0)
+        return;
+    FNotifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, this);
+    connect(FNotifier, &QSocketNotifier::activated, this, [this] {
+        char buffer[16];
+        while (::read(gSignalPipe[1], buffer, sizeof buffer) > 0) {
+        }
+        emit Requested();
+    });
+
+    struct sigaction action = {};
+    action.sa_handler = OnSessionSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+TSessionEnd::~TSessionEnd()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+    delete FNotifier;
+    for (int& fd : gSignalPipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}

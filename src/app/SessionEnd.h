@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Turns SIGTERM and SIGHUP (a Linux logout or shutdown) into a Qt signal on the GUI thread,
+// through a pipe that the signal handler writes one byte to.
+class TSessionEnd : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TSessionEnd(QObject* parent = nullptr);
+    ~TSessionEnd() override;
+
+signals:
+    void Requested();
+
+private:
+    QSocketNotifier* FNotifier = nullptr;
+};

@@ -1,0 +1,85 @@
+#include "SpinEdit.h"
+
+#include "SpinButton.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int kButtonWidth = 15;
+
+} // namespace
+
+TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), FButton(new TSpinButton(this))
+{
+    // Read-only keeps typing, deleting, cutting, pasting, dropping and the middle-button
+    // paste out; the arrows and the Up and Down keys below still step.
+    setReadOnly(true);
+    setText(QStringLiteral("0"));
+    FButton->setCursor(Qt::ArrowCursor);
+    FButton->OnUpClick = [this](QObject*) { Step(+1); };
+    FButton->OnDownClick = [this](QObject*) { Step(-1); };
+    connect(FButton, &TSpinButton::ArrowPressed, this,
+            [this] { setFocus(Qt::MouseFocusReason); });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+int TSpinEdit::Value() const
+{
+    bool ok = false;
+    const int value = text().toInt(&ok);
+    return ok ? value : 0;
+}
+
+void TSpinEdit::SetValue(int value)
+{
+    setText(QString::number(value));
+}
+
+void TSpinEdit::Step(int direction)
+{
+    const long long next = static_cast<long long>(Value()) + direction * FIncrement;
+    SetValue(static_cast<int>(std::clamp<long long>(next, INT_MIN, INT_MAX)));
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
+                                               Qt::MetaModifier));
+    if (plain && event->key() == Qt::Key_Up) {
+        Step(+1);
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Down) {
+        Step(-1);
+        return;
+    }
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint();
+    if (event->key() == Qt::Key_Backspace || (plain && printable)) {
+        QApplication::beep();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste) ||
+        event->matches(QKeySequence::Delete) || event->matches(QKeySequence::Undo) ||
+        event->matches(QKeySequence::Redo)) {
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    const int frame = 2;
+    FButton->setGeometry(width() - frame - kButtonWidth, frame, kButtonWidth,
+                         height() - 2 * frame);
+    setTextMargins(0, 0, kButtonWidth, 0);
+}

@@ -1,0 +1,116 @@
+#include "ErrorReport.h"
+#include "Exceptions.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+// Answers the next error box: records what it showed, then clicks OK.
+struct TBoxAnswer
+{
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    int ButtonCount = 0;
+    bool Seen = false;
+
+    void Arm()
+    {
+        QTimer::singleShot(0, [this] { Poll(); });
+    }
+
+    void Poll()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible()) {
+                Title = box->windowTitle();
+                Text = box->text();
+                Icon = box->icon();
+                ButtonCount = static_cast<int>(box->buttons().size());
+                Seen = true;
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+        }
+        QTimer::singleShot(10, [this] { Poll(); });
+    }
+};
+
+class TestErrorReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationDisplayName(QStringLiteral("Dayleaf")); }
+
+    void fullStopIsAddedAfterCharactersAboveIt_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Cannot create file Events.txt" << "Cannot create file Events.txt.";
+        QTest::newRow("digit") << "error 9" << "error 9.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("blank") << "Trailing " << "Trailing ";
+        QTest::newRow("closing bracket") << "Failed (disk)" << "Failed (disk)";
+        QTest::newRow("slash is above the full stop") << "a/" << "a/.";
+        QTest::newRow("non-ASCII letter") << QString::fromUtf8("Fehler ä") << QString::fromUtf8("Fehler ä.");
+        QTest::newRow("empty") << "" << "";
+    }
+    void fullStopIsAddedAfterCharactersAboveIt()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorReportText(message), shown);
+    }
+
+    void handlerErrorIsShownInTheStopBoxAndWhatWasDoneStays()
+    {
+        TBoxAnswer answer;
+        answer.Arm();
+        int stepsDone = 0;
+        const bool completed = RunHandler([&] {
+            ++stepsDone;
+            throw EFCreateError(QStringLiteral("Events.txt"));
+        });
+        QVERIFY(!completed);
+        QCOMPARE(stepsDone, 1);
+        QVERIFY(answer.Seen);
+        QCOMPARE(answer.Title, QStringLiteral("Dayleaf"));
+        QCOMPARE(answer.Icon, QMessageBox::Critical);
+        QCOMPARE(answer.Text, QStringLiteral("Cannot create file Events.txt."));
+        QCOMPARE(answer.ButtonCount, 1);
+    }
+
+    void standardExceptionsAreReportedToo()
+    {
+        TBoxAnswer answer;
+        answer.Arm();
+        QVERIFY(!RunHandler([] { throw std::runtime_error("out of memory"); }));
+        QCOMPARE(answer.Text, QStringLiteral("out of memory."));
+    }
+
+    void handlerWithoutErrorShowsNothing()
+    {
+        bool ran = false;
+        QVERIFY(RunHandler([&] { ran = true; }));
+        QVERIFY(ran);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void laterReportWaitsForTheCurrentEventToEnd()
+    {
+        TBoxAnswer answer;
+        ShowExceptionLater(EWriteError());
+        // Nothing shows until the event loop runs again.
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        answer.Arm();
+        QTRY_VERIFY(answer.Seen);
+        QCOMPARE(answer.Text, QStringLiteral("Stream write error."));
+    }
+};
+
+QTEST_MAIN(TestErrorReport)
+#include "tst_errorreport.moc"

@@ -1,0 +1,105 @@
+#include "ErrorReport.h"
+#include "SpinButton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+// The month stepper: two arrows that never take the focus and repeat while held.
+class TestSpinButton : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> FWindow;
+    QLineEdit* FEdit = nullptr;
+    TSpinButton* FButton = nullptr;
+    QStringList FClicks;
+
+private slots:
+    void init()
+    {
+        FWindow = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(FWindow.get());
+        FEdit = new QLineEdit(FWindow.get());
+        FButton = new TSpinButton(FWindow.get());
+        FButton->setFixedSize(17, 20);
+        layout->addWidget(FEdit);
+        layout->addWidget(FButton);
+        FClicks.clear();
+        FButton->OnUpClick = [this](QObject* sender) {
+            QCOMPARE(sender, FButton);
+            FClicks << "up";
+        };
+        FButton->OnDownClick = [this](QObject*) { FClicks << "down"; };
+        FWindow->show();
+        QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+        FEdit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), FEdit);
+    }
+
+    void cleanup() { FWindow.reset(); }
+
+    void upperHalfIsUpAndLowerHalfDown()
+    {
+        QTest::mouseClick(FButton, Qt::LeftButton, {}, QPoint(8, 3));
+        QTest::mouseClick(FButton, Qt::LeftButton, {}, QPoint(8, 17));
+        QCOMPARE(FClicks, (QStringList{"up", "down"}));
+    }
+
+    void clickStepsOnTheReleaseAndKeepsTheFocusWhereItWas()
+    {
+        QTest::mousePress(FButton->DownButton(), Qt::LeftButton);
+        QVERIFY(FClicks.isEmpty());
+        QTest::mouseRelease(FButton->DownButton(), Qt::LeftButton);
+        QCOMPARE(FClicks, QStringList{"down"});
+        QCOMPARE(QApplication::focusWidget(), FEdit);
+    }
+
+    void heldArrowRepeatsAfterTheDelayAndTheReleaseGivesOneMore()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mousePress(FButton->UpButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!FClicks.isEmpty(), 5000);
+        // Lower bounds only: a loaded machine may be late, never early.
+        QVERIFY2(clock.elapsed() >= TSpinButton::RepeatDelay - 5,
+                 qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(FClicks.size() >= 3, 5000);
+        QVERIFY(clock.elapsed() >= TSpinButton::RepeatDelay + 2 * TSpinButton::RepeatInterval - 5);
+        const qsizetype held = FClicks.size();
+        QTest::mouseRelease(FButton->UpButton(), Qt::LeftButton);
+        QVERIFY(FClicks.size() >= held + 1);
+        const qsizetype released = FClicks.size();
+        QTest::qWait(3 * TSpinButton::RepeatInterval);
+        QCOMPARE(FClicks.size(), released);
+        QCOMPARE(QApplication::focusWidget(), FEdit);
+    }
+
+    void heldArrowStopsWhenItsStepShowsAnErrorBox()
+    {
+        int steps = 0;
+        FButton->OnUpClick = [&](QObject*) {
+            ++steps;
+            ShowErrorMessage(QStringLiteral("Invalid argument to date encode"));
+        };
+        // The box is answered well after several repeats would have come.
+        QTimer::singleShot(TSpinButton::RepeatDelay + 5 * TSpinButton::RepeatInterval, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mousePress(FButton->UpButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(steps, 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
+        QTest::qWait(3 * TSpinButton::RepeatInterval);
+        QCOMPARE(steps, 1);
+        QVERIFY(!FButton->UpButton()->isDown());
+    }
+};
+
+QTEST_MAIN(TestSpinButton)
+#include "tst_spinbutton.moc"
