@@ -111,15 +111,6 @@ QString Decode(QByteArrayView bytes, TTextEncoding encoding)
     return DecodeText(bytes, encoding);
 }
 
-bool IsAscii(QByteArrayView text)
-{
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 const TCollation& TCollation::User()
@@ -181,9 +172,13 @@ void TCollation::BuildAsciiTable()
     if (!tame)
         return;
 
+    // Characters ICU ignores altogether (DEL) stay out: texts holding them go through ICU.
     std::vector<UChar> chars;
-    for (UChar c = 1; c < 0x80; ++c)
-        chars.push_back(c);
+    const UChar empty = 0;
+    for (UChar c = 1; c < 0x80; ++c) {
+        if (ucol_strcoll(FCollator, &c, 1, &empty, 0) != UCOL_EQUAL)
+            chars.push_back(c);
+    }
     std::stable_sort(chars.begin(), chars.end(), [this](UChar a, UChar b) {
         return ucol_strcoll(FCollator, &a, 1, &b, 1) == UCOL_LESS;
     });
@@ -194,7 +189,6 @@ void TCollation::BuildAsciiTable()
     ucol_setStrength(primary, UCOL_PRIMARY);
     int rank = 1;
     bool ok = true;
-    const UChar empty = 0;
     for (size_t i = 0; ok && i < chars.size(); ++i) {
         const UChar c = chars[i];
         ok = ucol_strcoll(primary, &c, 1, &empty, 0) == UCOL_GREATER;
@@ -213,6 +207,18 @@ void TCollation::BuildAsciiTable()
     FAsciiFast = ok && rank < 256;
 }
 
+bool TCollation::FastEligible(QByteArrayView text) const
+{
+    if (!FAsciiFast)
+        return false;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 || FRank[b] == 0)
+            return false;
+    }
+    return true;
+}
+
 int TCollation::Compare(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const
 {
     if (FAsciiFast) {
@@ -222,16 +228,15 @@ int TCollation::Compare(QByteArrayView a, QByteArrayView b, TTextEncoding encodi
         qsizetype i = 0;
         for (; i < n; ++i) {
             const unsigned char ca = pa[i], cb = pb[i];
-            if ((ca | cb) >= 0x80)
-                break;
+            if (ca >= 0x80 || cb >= 0x80 || FRank[ca] == 0 || FRank[cb] == 0)
+                return CompareIcu(a, b, encoding);
             if (ca != cb && FRank[ca] != FRank[cb])
                 break;
         }
-        if (i == n) {
-            if (IsAscii(a.sliced(n)) && IsAscii(b.sliced(n)))
-                return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-        } else if ((pa[i] | pb[i]) < 0x80 && IsAscii(a.sliced(i)) && IsAscii(b.sliced(i))) {
-            return FRank[pa[i]] < FRank[pb[i]] ? -1 : 1;
+        if (FastEligible(a.sliced(i)) && FastEligible(b.sliced(i))) {
+            if (i < n)
+                return FRank[pa[i]] < FRank[pb[i]] ? -1 : 1;
+            return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
         }
     }
     return CompareIcu(a, b, encoding);

@@ -28,15 +28,19 @@ public:
 
     // <0, 0, >0. Both texts are in the given encoding.
     int Compare(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const;
-    // Both texts pure ASCII and HasAsciiFastPath(): the same answer as Compare, faster.
+    // Whether CompareAscii may compare this text: ASCII without characters ICU ignores.
+    bool FastEligible(QByteArrayView text) const;
+    // Both texts FastEligible: the same answer as Compare, faster.
     int CompareAscii(QByteArrayView a, QByteArrayView b) const;
     // The ICU locale actually used ("" for root).
     QByteArray LocaleName() const { return FLocale; }
     // Whether pure-ASCII texts are compared through the byte table instead of ICU.
     bool HasAsciiFastPath() const { return FAsciiFast; }
 
-private:
+    // Always through ICU: what the fast path must agree with.
     int CompareIcu(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const;
+
+private:
     void BuildAsciiTable();
 
     QByteArray FLocale;

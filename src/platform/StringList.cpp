@@ -9,15 +9,6 @@
 
 namespace {
 
-bool IsAscii(QByteArrayView text)
-{
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 bool IsView(const QByteArray& line)
 {
     return !line.isEmpty() && !const_cast<QByteArray&>(line).data_ptr().isMutable();
@@ -155,16 +146,16 @@ void TStringList::SortUnique(QList<QByteArray>& lines) const
     if (ordered)
         return;
 
-    std::vector<bool> ascii(n);
+    const TCollation& collation = *FCollation;
+    std::vector<bool> fast(n);
     for (qsizetype i = 0; i < n; ++i)
-        ascii[i] = IsAscii(lines[i]);
+        fast[i] = collation.FastEligible(lines[i]);
     std::vector<int> order(n);
     for (qsizetype i = 0; i < n; ++i)
         order[i] = int(i);
-    const TCollation& collation = *FCollation;
     const TTextEncoding encoding = FEncoding;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if (ascii[a] && ascii[b] && collation.HasAsciiFastPath())
+        if (fast[a] && fast[b])
             return collation.CompareAscii(lines[a], lines[b]) < 0;
         return collation.Compare(lines[a], lines[b], encoding) < 0;
     });
