@@ -303,9 +303,16 @@ void TCustomGrid::PaintCell(TCanvas& canvas, int col, int row)
     canvas.SetBrushColor(highlight ? clHighlight : state.Fixed ? FFixedColor : FColor);
     canvas.FillRect(rect);
 
-    painter.save();
-    DrawCell(col, row, rect, state);
-    painter.restore();
+    {
+        // Restored also when the hook throws.
+        struct SavedState
+        {
+            QPainter& painter;
+            ~SavedState() { painter.restore(); }
+        } saved{painter};
+        painter.save();
+        DrawCell(col, row, rect, state);
+    }
 
     if (state.Fixed && FCtl3D && rect.width() > 1 && rect.height() > 1) {
         painter.setPen(palette().color(QPalette::Light));
