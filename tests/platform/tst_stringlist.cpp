@@ -1,0 +1,197 @@
+#include "Collation.h"
+#include "Exceptions.h"
+#include "StringList.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestStringList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadSplitsLines_data();
+    void loadSplitsLines();
+    void sortedAddKeepsFirstOfEqualLines();
+    void findReportsPlace();
+    void randomOrderLoadEqualsAddingOneByOne();
+    void failedLoadKeepsOldLines();
+    void unsortedListKeepsOrderAndDuplicates();
+    void linesOutliveTheirFileBuffer();
+    void convertToUtf8KeepsOrderAndText();
+    void saveWritesCrLfAfterEveryLine();
+};
+
+void TestStringList::loadSplitsLines_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::newRow("zero bytes") << QByteArray() << QByteArrayList{};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArrayList{"a", "b"};
+    QTest::newRow("lone LF") << QByteArray("a\nb\n") << QByteArrayList{"a", "b"};
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QByteArrayList{"a", "b"};
+    QTest::newRow("last line without end") << QByteArray("a\r\nb") << QByteArrayList{"a", "b"};
+    QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("CR CR LF is two ends") << QByteArray("a\r\r\nb")
+                                          << QByteArrayList{"a", "", "b"};
+    QTest::newRow("only a line end") << QByteArray("\r\n") << QByteArrayList{""};
+    QTest::newRow("stops at NUL") << QByteArray("a\r\nb\0c\r\nd", 9)
+                                  << QByteArrayList{"a", "b"};
+    QTest::newRow("NUL at line start adds no line") << QByteArray("a\r\n\0b", 5)
+                                                    << QByteArrayList{"a"};
+    QTest::newRow("NUL first") << QByteArray("\0a", 2) << QByteArrayList{};
+    QTest::newRow("blanks and tabs kept") << QByteArray(" a\t \r\n") << QByteArrayList{" a\t "};
+}
+
+// Unsorted, so the split itself shows.
+void TestStringList::loadSplitsLines()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArrayList, lines);
+    TStringList list;
+    list.Add("old");
+    list.LoadFromBytes(data);
+    QByteArrayList got;
+    for (int i = 0; i < list.Count(); ++i)
+        got << list.Get(i);
+    QCOMPARE(got, lines);
+}
+
+void TestStringList::sortedAddKeepsFirstOfEqualLines()
+{
+    TStringList list;
+    list.SetSorted(true);
+    for (const char* line : {"meeting", "Dentist", "MEETING", "", "dentist", "", "Meeting"})
+        list.Add(line);
+    QCOMPARE(list.Count(), 3);
+    QCOMPARE(list.Get(0), QByteArray(""));
+    QCOMPARE(list.Get(1), QByteArray("Dentist"));
+    QCOMPARE(list.Get(2), QByteArray("meeting"));
+}
+
+void TestStringList::findReportsPlace()
+{
+    TStringList list;
+    list.SetSorted(true);
+    list.Add("b");
+    list.Add("d");
+    int index = -1;
+    QVERIFY(list.Find("B", index));
+    QCOMPARE(index, 0);
+    QVERIFY(!list.Find("c", index));
+    QCOMPARE(index, 1);
+    QVERIFY(!list.Find("e", index));
+    QCOMPARE(index, 2);
+}
+
+// The sorted load sorts once and keeps the first of each equal run; adding one by one must
+// end in the very same list, bytes and case included.
+void TestStringList::randomOrderLoadEqualsAddingOneByOne()
+{
+    const QByteArrayList pieces = {"2001-05-03 ", "     05-03 ", "2001-05-0", "x", "X", "-", "'",
+                                   "\xc3\xa9", "\xc3\x89", "e", "\t", "\x01", " ", "\x7f", "ss",
+                                   "\xc3\x9f", "a"};
+    QRandomGenerator random(11);
+    QByteArray data;
+    TStringList oneByOne;
+    oneByOne.SetSorted(true);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray line;
+        for (int j = random.bounded(5); j >= 0; --j)
+            line += pieces[random.bounded(int(pieces.size()))];
+        data += line + "\r\n";
+        oneByOne.Add(line);
+    }
+    TStringList loaded;
+    loaded.SetSorted(true);
+    loaded.LoadFromBytes(data);
+    QCOMPARE(loaded.Count(), oneByOne.Count());
+    for (int i = 0; i < loaded.Count(); ++i)
+        QCOMPARE(loaded.Get(i), oneByOne.Get(i));
+    // Saved and loaded again, a sorted file is taken as it is.
+    TStringList again;
+    again.SetSorted(true);
+    again.LoadFromBytes(loaded.SaveToBytes());
+    QCOMPARE(again.SaveToBytes(), loaded.SaveToBytes());
+}
+
+void TestStringList::failedLoadKeepsOldLines()
+{
+    QTemporaryDir dir;
+    TStringList list;
+    list.SetSorted(true);
+    list.Add("2001-05-03 kept");
+    for (const QString& name : {dir.filePath("missing.txt"), dir.path()}) {
+        try {
+            list.LoadFromFile(name);
+            QFAIL("no error raised");
+        } catch (const EFOpenError& error) {
+            QCOMPARE(error.Message(), QStringLiteral("Cannot open file ") + name);
+        }
+        QCOMPARE(list.Count(), 1);
+        QCOMPARE(list.Get(0), QByteArray("2001-05-03 kept"));
+    }
+}
+
+void TestStringList::unsortedListKeepsOrderAndDuplicates()
+{
+    TStringList list;
+    list.LoadFromBytes("b\na\nB\n");
+    list.Insert(1, "c");
+    QCOMPARE(list.SaveToBytes(), QByteArray("b\r\nc\r\na\r\nB\r\n"));
+    list.SetSorted(true);
+    QCOMPARE(list.SaveToBytes(), QByteArray("a\r\nb\r\nc\r\n"));
+}
+
+// Loaded lines point into the file's bytes; what the list hands out must stay valid after
+// the list has loaded something else or is gone.
+void TestStringList::linesOutliveTheirFileBuffer()
+{
+    QByteArray got;
+    {
+        TStringList list;
+        list.SetSorted(true);
+        list.LoadFromBytes(QByteArray("2001-05-03 first\r\n"));
+        got = list.Get(0);
+        list.LoadFromBytes(QByteArray("2001-05-04 other\r\n"));
+        list.Add(got); // an owning copy goes back in
+        QCOMPARE(list.Get(0), QByteArray("2001-05-03 first"));
+    }
+    QCOMPARE(got, QByteArray("2001-05-03 first"));
+}
+
+void TestStringList::convertToUtf8KeepsOrderAndText()
+{
+    TStringList list;
+    list.SetSorted(true);
+    list.LoadFromBytes("2001-05-03 caf\xe9\r\n2001-05-03 \x80 5\r\n2001-05-02 Z\r\n");
+    QCOMPARE(list.Encoding(), TTextEncoding::Windows1252);
+    const QByteArray before = list.SaveToBytes();
+    list.ConvertToUtf8();
+    QCOMPARE(list.Encoding(), TTextEncoding::Utf8);
+    QCOMPARE(list.SaveToBytes(), DecodeText(before, TTextEncoding::Windows1252).toUtf8());
+    list.Add("2001-05-03 CAF\xc3\x89"); // a duplicate in the new encoding
+    QCOMPARE(list.Count(), 3);
+}
+
+void TestStringList::saveWritesCrLfAfterEveryLine()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    TStringList list;
+    list.SetSorted(true);
+    list.SaveToFile(name);
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray());
+    file.close();
+    list.LoadFromBytes("b\nA\r\n\n");
+    list.SaveToFile(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\r\nA\r\nb\r\n"));
+}
+
+QTEST_APPLESS_MAIN(TestStringList)
+#include "tst_stringlist.moc"
