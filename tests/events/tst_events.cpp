@@ -1,0 +1,328 @@
+#include "Events.h"
+#include "Exceptions.h"
+#include "StrUtils.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+TDateTime D(int y, int m, int d)
+{
+    return EncodeDate(y, m, d);
+}
+
+class TLines : public TStringList
+{
+public:
+    TLines(std::initializer_list<const char*> lines)
+    {
+        for (const char* line : lines)
+            Add(line);
+    }
+};
+
+QByteArrayList All(const TStringList& list)
+{
+    QByteArrayList lines;
+    for (int i = 0; i < list.Count(); ++i)
+        lines << list.Get(i);
+    return lines;
+}
+
+QByteArrayList Texts(const TEvents& events, TDateTime date)
+{
+    TStringList lines;
+    events.GetEvents(lines, date);
+    return All(lines);
+}
+
+} // namespace
+
+class TestEvents : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void classifiesLines_data();
+    void classifiesLines();
+    void matchesDates_data();
+    void matchesDates();
+    void addEventStoresTextAsTyped_data();
+    void addEventStoresTextAsTyped();
+    void yearlyEventOnLeapDay();
+    void dayWithBothKindsListsYearlyFirst();
+    void caseDuplicatesKeepFirst();
+    void emptyMemoRemovesDaysEvents();
+    void handEditedLines();
+    void singleEmptyLineFromFile();
+    void fileLoadsAndSavesByteForByte_data();
+    void fileLoadsAndSavesByteForByte();
+    void failedSaveKeepsStoreAndFile();
+    void eventKindAgreesWithScan();
+    void convertedStoreKeepsEvents();
+};
+
+void TestEvents::classifiesLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("yearly");
+    QTest::newRow("yearly as written") << QByteArray("     05-03 *Birthday") << true;
+    QTest::newRow("dated") << QByteArray("2001-05-03 Dentist") << false;
+    QTest::newRow("yearly prefix alone") << QByteArray("     05-03") << true;
+    QTest::newRow("tabs instead of blanks") << QByteArray("\t\t\t\t\t05-03 *x") << true;
+    QTest::newRow("not checked to be blanks") << QByteArray("05-03     x") << true;
+    QTest::newRow("five characters") << QByteArray("abcde") << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("word") << QByteArray("note to self") << false;
+    QTest::newRow("four after trim") << QByteArray("      5-03 *x") << false;
+}
+
+void TestEvents::classifiesLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, yearly);
+    QCOMPARE(IsYearlyLine(line), yearly);
+}
+
+void TestEvents::matchesDates_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<double>("date");
+    QTest::addColumn<bool>("match");
+    QTest::newRow("dated on its date") << QByteArray("2001-05-03 Dentist") << D(2001, 5, 3)
+                                       << true;
+    QTest::newRow("dated other year") << QByteArray("2001-05-03 Dentist") << D(2002, 5, 3)
+                                      << false;
+    QTest::newRow("yearly any year") << QByteArray("     05-03 *B") << D(1, 5, 3) << true;
+    QTest::newRow("yearly other day") << QByteArray("     05-03 *B") << D(2001, 5, 4) << false;
+    QTest::newRow("date text alone") << QByteArray("2001-05-03") << D(2001, 5, 3) << true;
+    QTest::newRow("date text and blank") << QByteArray("2001-05-03 ") << D(2001, 5, 3) << true;
+    QTest::newRow("shorter than 10") << QByteArray("2001-05-0") << D(2001, 5, 3) << false;
+    QTest::newRow("short yearly-looking") << QByteArray("   05-03") << D(2001, 5, 3) << false;
+    QTest::newRow("year below 1000") << QByteArray("0999-05-03 x") << D(999, 5, 3) << true;
+    QTest::newRow("year without zeros") << QByteArray("999-05-03 x") << D(999, 5, 3) << false;
+    QTest::newRow("text plays no part") << QByteArray("2001-05-03X") << D(2001, 5, 3) << true;
+    QTest::newRow("tab-started yearly") << QByteArray("\t    05-03 *x") << D(2020, 5, 3) << true;
+    QTest::newRow("word") << QByteArray("note to self") << D(2001, 5, 3) << false;
+    QTest::newRow("first day") << QByteArray("0001-01-01 x") << D(1, 1, 1) << true;
+    QTest::newRow("last day") << QByteArray("     12-31 *x") << D(9999, 12, 31) << true;
+}
+
+void TestEvents::matchesDates()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(double, date);
+    QFETCH(bool, match);
+    TEvents events;
+    QCOMPARE(events.EventOnDate(line, date), match);
+    events.Add(line);
+    QCOMPARE(events.EventKind(date), match ? (IsYearlyLine(line) ? 2u : 1u) : 0u);
+}
+
+void TestEvents::addEventStoresTextAsTyped_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArrayList>("stored");
+    QTest::newRow("dated") << QByteArray("Dentist") << QByteArrayList{"2001-05-03 Dentist"};
+    QTest::newRow("yearly") << QByteArray("*Birthday")
+                            << QByteArrayList{"     05-03 *Birthday"};
+    QTest::newRow("lone star") << QByteArray("*") << QByteArrayList{"     05-03 *"};
+    QTest::newRow("blanks kept") << QByteArray("  two  ") << QByteArrayList{"2001-05-03   two  "};
+    QTest::newRow("blank then star is dated") << QByteArray(" *x")
+                                              << QByteArrayList{"2001-05-03  *x"};
+    QTest::newRow("empty") << QByteArray() << QByteArrayList{};
+    QTest::newRow("blanks and tabs") << QByteArray(" \t ") << QByteArrayList{};
+    QTest::newRow("no-break space is text") << QByteArray("\xa0")
+                                            << QByteArrayList{"2001-05-03 \xa0"};
+}
+
+void TestEvents::addEventStoresTextAsTyped()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, stored);
+    TEvents events;
+    events.AddEvent(text, D(2001, 5, 3));
+    QCOMPARE(All(events), stored);
+    if (!stored.isEmpty())
+        QCOMPARE(Texts(events, D(2001, 5, 3)), QByteArrayList{text});
+}
+
+void TestEvents::yearlyEventOnLeapDay()
+{
+    TEvents events;
+    events.SetEvents(TLines{"*Leap"}, D(2000, 2, 29));
+    QCOMPARE(All(events), QByteArrayList{"     02-29 *Leap"});
+    QCOMPARE(events.EventKind(D(2004, 2, 29)), 2u);
+    QCOMPARE(Texts(events, D(2400, 2, 29)), QByteArrayList{"*Leap"});
+    for (TDateTime date : {D(2001, 2, 28), D(2001, 3, 1), D(2000, 2, 28), D(2000, 3, 1)}) {
+        QCOMPARE(events.EventKind(date), 0u);
+        QVERIFY(Texts(events, date).isEmpty());
+    }
+}
+
+void TestEvents::dayWithBothKindsListsYearlyFirst()
+{
+    TEvents events;
+    events.SetEvents(TLines{"zebra", "*Birthday", "Apple", "*anniversary"}, D(2001, 5, 3));
+    QCOMPARE(events.EventKind(D(2001, 5, 3)), 2u);
+    QCOMPARE(events.EventKind(D(2002, 5, 3)), 2u);
+    QCOMPARE(Texts(events, D(2001, 5, 3)),
+             (QByteArrayList{"*anniversary", "*Birthday", "Apple", "zebra"}));
+    // Replacing the day on another year drops the yearly event for every year.
+    events.SetEvents(TLines{"*Birthday"}, D(2002, 5, 3));
+    QCOMPARE(Texts(events, D(2001, 5, 3)), (QByteArrayList{"*Birthday", "Apple", "zebra"}));
+    QCOMPARE(events.SaveToBytes(), QByteArray("     05-03 *Birthday\r\n2001-05-03 Apple\r\n"
+                                              "2001-05-03 zebra\r\n"));
+}
+
+void TestEvents::caseDuplicatesKeepFirst()
+{
+    TEvents events;
+    events.SetEvents(TLines{"Meeting", "meeting", "Meeting", "MEETING "}, D(2001, 5, 3));
+    QCOMPARE(Texts(events, D(2001, 5, 3)), (QByteArrayList{"Meeting", "MEETING "}));
+    events.SetEvents(TLines{"dentist", "Dentist"}, D(2001, 5, 4));
+    QCOMPARE(Texts(events, D(2001, 5, 4)), QByteArrayList{"dentist"});
+}
+
+void TestEvents::emptyMemoRemovesDaysEvents()
+{
+    TEvents events;
+    events.SetEvents(TLines{"*Birthday", "Dentist"}, D(2001, 5, 3));
+    events.SetEvents(TLines{"Other day"}, D(2001, 5, 4));
+    events.SetEvents(TLines{"", "  ", "\t"}, D(2001, 5, 3));
+    QCOMPARE(events.EventKind(D(2001, 5, 3)), 0u);
+    QCOMPARE(events.EventKind(D(2005, 5, 3)), 0u);
+    QCOMPARE(All(events), QByteArrayList{"2001-05-04 Other day"});
+}
+
+void TestEvents::handEditedLines()
+{
+    TEvents events;
+    events.LoadFromBytes("2001-05-03\r\nnote to self\r\nshort\r\n2001-05-04 \r\n");
+    QCOMPARE(events.EventKind(D(2001, 5, 3)), 1u);
+    QCOMPARE(Texts(events, D(2001, 5, 3)), QByteArrayList{""});
+    QCOMPARE(Texts(events, D(2001, 5, 4)), QByteArrayList{""});
+    // The memo shows an empty line; left unchanged, it is not stored again.
+    events.SetEvents(TLines{""}, D(2001, 5, 3));
+    QCOMPARE(events.EventKind(D(2001, 5, 3)), 0u);
+    QCOMPARE(events.SaveToBytes(), QByteArray("2001-05-04 \r\nnote to self\r\nshort\r\n"));
+}
+
+void TestEvents::singleEmptyLineFromFile()
+{
+    TEvents events;
+    events.LoadFromBytes("2001-05-03 a\r\n\r\n\n\r\n");
+    QCOMPARE(events.SaveToBytes(), QByteArray("\r\n2001-05-03 a\r\n"));
+}
+
+void TestEvents::fileLoadsAndSavesByteForByte_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("mixed order, ends, case, empty and hand-edited lines") << "mixed";
+    QTest::newRow("stops at NUL") << "nul";
+    QTest::newRow("Windows-1252 bytes unchanged") << "cp1252";
+    QTest::newRow("UTF-8, accents count") << "utf8";
+    QTest::newRow("zero bytes") << "empty";
+}
+
+void TestEvents::fileLoadsAndSavesByteForByte()
+{
+    QFETCH(QString, fixture);
+    const QString data = QStringLiteral(DAYLEAF_TEST_DATA "/events/");
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    QVERIFY(QFile::copy(data + fixture + ".txt", name));
+    QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    TEvents events;
+    events.LoadFromFile(name);
+    events.SaveToFile(name);
+    QFile saved(name), expected(data + fixture + ".saved");
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), expected.readAll());
+}
+
+void TestEvents::failedSaveKeepsStoreAndFile()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("2001-05-03 old\r\n");
+    file.close();
+    QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner));
+    TEvents events;
+    events.LoadFromFile(name);
+    events.SetEvents(TLines{"new"}, D(2001, 5, 3));
+    try {
+        events.SaveToFile(name);
+        QFAIL("no error raised");
+    } catch (const EFCreateError& error) {
+        QCOMPARE(error.Message(), "Cannot create file " + name);
+    }
+    QCOMPARE(Texts(events, D(2001, 5, 3)), QByteArrayList{"new"});
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("2001-05-03 old\r\n"));
+}
+
+// The index behind EventKind must give the scan's answer whatever lines the store holds,
+// hand-edited and control-started ones included, through adds, deletes and loads.
+void TestEvents::eventKindAgreesWithScan()
+{
+    const QByteArrayList prefixes = {"2001-05-03", "2001-05-04", "     05-03", "     05-04",
+                                     "\t    05-03", "\x01\x02\x03\x04\x05" "05-03", "    05-03",
+                                     "2001-02-30", "     02-30", "2000-02-29", "     02-29",
+                                     "0001-01-01", "     01-01", "x", "", "2001-05-03x"};
+    const QList<TDateTime> dates = {D(2001, 5, 3), D(2001, 5, 4), D(2002, 5, 3), D(2000, 2, 29),
+                                    D(2004, 2, 29), D(1, 1, 1), D(2001, 1, 1)};
+    QRandomGenerator random(5);
+    TEvents events;
+    auto check = [&](const char* step) {
+        for (TDateTime date : dates) {
+            unsigned scan = 0;
+            for (int i = 0; i < events.Count() && scan == 0; ++i) {
+                if (events.EventOnDate(events.Get(i), date))
+                    scan = IsYearlyLine(events.Get(i)) ? 2 : 1;
+            }
+            if (events.EventKind(date) != scan)
+                QFAIL(qPrintable(QStringLiteral("%1: %2 gives %3, the scan %4")
+                                     .arg(step, QString::fromLatin1(DateText(date)))
+                                     .arg(events.EventKind(date))
+                                     .arg(scan)));
+        }
+    };
+    for (int round = 0; round < 300; ++round) {
+        const QByteArray line = prefixes[random.bounded(int(prefixes.size()))] +
+                                (random.bounded(2) ? " *" : " ") + QByteArray::number(round % 7);
+        events.Add(line);
+        check("add");
+        if (round % 5 == 0 && events.Count() > 0) {
+            events.Delete(random.bounded(events.Count()));
+            check("delete");
+        }
+        if (round % 17 == 0) {
+            events.SetEvents(TLines{"*again", "again"}, dates[random.bounded(int(dates.size()))]);
+            check("set");
+        }
+    }
+    events.LoadFromBytes(events.SaveToBytes());
+    check("load");
+}
+
+void TestEvents::convertedStoreKeepsEvents()
+{
+    TEvents events;
+    events.LoadFromBytes("2001-05-03 caf\xe9\r\n     05-03 *f\xeate\r\n");
+    QCOMPARE(events.Encoding(), TTextEncoding::Windows1252);
+    events.ConvertToUtf8();
+    QCOMPARE(Texts(events, D(2001, 5, 3)), (QByteArrayList{"*f\xc3\xaate", "caf\xc3\xa9"}));
+    QCOMPARE(events.EventKind(D(2009, 5, 3)), 2u);
+    events.SetEvents(TLines{"caf\xc3\xa9", "\xc5\xbc"}, D(2001, 5, 3));
+    QCOMPARE(Texts(events, D(2001, 5, 3)), (QByteArrayList{"caf\xc3\xa9", "\xc5\xbc"}));
+}
+
+QTEST_APPLESS_MAIN(TestEvents)
+#include "tst_events.moc"
