@@ -27,15 +27,16 @@ int main(int argc, char** argv)
     auto* calendar = new TMyCalendar(&window);
     calendar->SetStartOfWeek(1);
     calendar->setFixedSize(241, 113);
-    calendar->OnChange = [label, calendar](QObject*) {
+    auto showDate = [label, calendar](QObject*) {
         label->setText(QStringLiteral("%1-%2-%3").arg(calendar->Year()).arg(calendar->Month())
                            .arg(calendar->Day()));
     };
+    calendar->OnChange = showDate;
+    showDate(calendar);
     calendar->OnCellColor = [](QObject*, TDateTime date, TColor& color) {
         if (date == Date() + 3)
             color = clAqua;
     };
-    calendar->NotifyChange();
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(calendar);
     layout->addWidget(label);
