@@ -73,8 +73,8 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dayleaf"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Dayleaf"));
+    // The title of the error boxes. No display name: Qt would append it to the window title.
+    QApplication::setApplicationName(QStringLiteral("Dayleaf"));
     QApplication::setApplicationVersion(QStringLiteral(DAYLEAF_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("dayleaf"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -38,6 +38,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(geometry);
+    // Labels fit their text, as the given widths fit it in the original font.
+    label->adjustSize();
     return label;
 }
 
@@ -55,8 +57,9 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, QRect geometry)
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Dayleaf"));
@@ -153,7 +156,7 @@ void TMainForm::HookEvents()
 void TMainForm::FormCreate(QObject*)
 {
     setFixedWidth(WideClientWidth);
-    setWindowTitle(QStringLiteral("Dayleaf 1.3 \u2013 a desk calendar and diary"));
+    setWindowTitle(QStringLiteral("Dayleaf 1.3 \u2013 by its authors"));
     FEvents = std::make_unique<TEvents>();
     // Each file on its own: one that cannot be read must not cost the other.
     LoadEvents();

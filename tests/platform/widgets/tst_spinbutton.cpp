@@ -46,9 +46,11 @@ private slots:
 
     void upperHalfIsUpAndLowerHalfDown()
     {
-        QTest::mouseClick(FButton, Qt::LeftButton, {}, QPoint(8, 3));
-        QTest::mouseClick(FButton, Qt::LeftButton, {}, QPoint(8, 17));
-        QCOMPARE(FClicks, (QStringList{"up", "down"}));
+        // Through the window, so the click lands on whatever is under the point.
+        QWindow* window = FWindow->windowHandle();
+        QTest::mouseClick(window, Qt::LeftButton, {}, FButton->mapTo(FWindow.get(), QPoint(8, 3)));
+        QTest::mouseClick(window, Qt::LeftButton, {}, FButton->mapTo(FWindow.get(), QPoint(8, 17)));
+        QTRY_COMPARE(FClicks, (QStringList{"up", "down"}));
     }
 
     void clickStepsOnTheReleaseAndKeepsTheFocusWhereItWas()

@@ -1,0 +1,549 @@
+#include "AppTestSupport.h"
+#include "Colors.h"
+#include "DateTime.h"
+#include "Main.h"
+#include "MyCalendar.h"
+#include "SpinButton.h"
+#include "SpinEdit.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kAqua(0, 255, 255);
+const QColor kLime(0, 255, 0);
+
+QByteArray Dated(const char* date, const char* text)
+{
+    return QByteArray(date) + ' ' + text + "\r\n";
+}
+
+} // namespace
+
+// The main window driven as a user drives it, in a fresh directory each time.
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FDir;
+    QString FStartDir;
+    std::unique_ptr<TMainForm> FForm;
+    bool FOrdinaryUser = false;
+
+    bool Start(int year, int month, int day)
+    {
+        TClock::SetToday(EncodeDate(year, month, day));
+        FForm = std::make_unique<TMainForm>();
+        FForm->show();
+        return QTest::qWaitForWindowActive(FForm.get());
+    }
+
+    TMyCalendar* Calendar() const { return FForm->Calendar1; }
+
+    TDateTime Selected() const { return Calendar()->SelectedDate(); }
+
+    QRect DayRect(int day) const
+    {
+        for (int row = 1; row < 7; ++row) {
+            for (int col = 0; col < 7; ++col) {
+                if (Calendar()->CellDay(col, row) == day)
+                    return Calendar()->CellRect(col, row);
+            }
+        }
+        return {};
+    }
+
+    void ClickDay(int day)
+    {
+        QTest::mouseClick(Calendar(), Qt::LeftButton, {}, DayRect(day).center());
+    }
+
+    QColor CellColor(int day) const
+    {
+        const QImage image = Calendar()->grab().toImage();
+        const QRect cell = DayRect(day);
+        return image.pixelColor(cell.left() + 2, cell.top() + 2);
+    }
+
+    void TypeEvents(const QString& text)
+    {
+        FForm->EventsMemo->setFocus(Qt::MouseFocusReason);
+        TypeText(FForm->EventsMemo, text);
+    }
+
+    QWidget* Focus() const { return QApplication::focusWidget(); }
+
+    // A file this process cannot write, as a read-only file is to its user.
+    bool MakeReadOnly(const QString& fileName)
+    {
+        return FOrdinaryUser && QFile::setPermissions(fileName, QFileDevice::ReadOwner);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setApplicationName(QStringLiteral("Dayleaf"));
+        FStartDir = QDir::currentPath();
+        FOrdinaryUser = RunAsOrdinaryUser();
+    }
+
+    void init()
+    {
+        FDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(FDir->isValid());
+        QVERIFY(QDir::setCurrent(FDir->path()));
+    }
+
+    void cleanup()
+    {
+        if (FForm) {
+            // Leave without the close query's saves: a test closes on purpose when it
+            // checks them.
+            FForm->hide();
+            FForm.reset();
+        }
+        QDir::setCurrent(FStartDir);
+        FDir.reset();
+        TClock::UseSystemClock();
+    }
+
+    void firstStartCreatesBothFilesEmptyAndCloseKeepsThemEmpty()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        QCOMPARE(ReadBytes("Events.txt"), QByteArray());
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray());
+        QVERIFY(QFileInfo("Events.txt").isFile());
+        QVERIFY(QFileInfo("Notes.txt").isFile());
+        QVERIFY(FForm->EventsMemo->toPlainText().isEmpty());
+        QVERIFY(FForm->NotesMemo->toPlainText().isEmpty());
+        // Written again on close, still empty.
+        QFile::remove("Events.txt");
+        QFile::remove("Notes.txt");
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"), QByteArray());
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray());
+    }
+
+    void startShowsTodayWideWithTheFocusInTheEventsMemo()
+    {
+        WriteBytes("Events.txt", Fixture("events-may2001.txt"));
+        QVERIFY(Start(2001, 5, 5));
+        QCOMPARE(FForm->windowTitle().left(11), QStringLiteral("Dayleaf 1.3"));
+        QCOMPARE(FForm->width(), TMainForm::WideClientWidth);
+        QCOMPARE(FForm->FlipButton->text(), QStringLiteral("-"));
+        QCOMPARE(Focus(), FForm->EventsMemo);
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QStringLiteral("Dentist\n"));
+        QCOMPARE(FForm->EventsMemo->textCursor().position(), 0);
+        QCOMPARE(FForm->MonthComboBox->currentText(), QStringLiteral("May"));
+        QCOMPARE(FForm->YearSpinEdit->text(), QStringLiteral("2001"));
+        QCOMPARE(Selected(), EncodeDate(2001, 5, 5));
+        // Today is the selected day: the selection colours, not red.
+        QVERIFY(CellColor(5) != kRed);
+        // Both columns show whole in the wide layout.
+        QVERIFY(FForm->NotesMemo->geometry().right() < FForm->width());
+    }
+
+    void typingThenClickingAnotherDayStoresTheEventUnderTheOldDay()
+    {
+        WriteBytes("Events.txt", Dated("2001-05-06", "Lunch"));
+        QVERIFY(Start(2001, 5, 4));
+        ClickDay(5);
+        QCOMPARE(Focus(), FForm->EventsMemo);
+        TypeEvents("Meeting");
+        ClickDay(6);
+        QCOMPARE(ReadBytes("Events.txt"),
+                 Dated("2001-05-05", "Meeting") + Dated("2001-05-06", "Lunch"));
+        QCOMPARE(Selected(), EncodeDate(2001, 5, 6));
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QStringLiteral("Lunch\n"));
+        QCOMPARE(Focus(), FForm->EventsMemo);
+        QCOMPARE(CellColor(5), kAqua);
+    }
+
+    void yearlyEventIsLimeInEveryYearEvenBesideADatedOne()
+    {
+        WriteBytes("Events.txt", Dated("2001-05-05", "Dentist"));
+        QVERIFY(Start(2001, 5, 1));
+        ClickDay(5);
+        TypeEvents("*Birthday\n");
+        ClickDay(6);
+        QCOMPARE(ReadBytes("Events.txt"),
+                 QByteArray("     05-05 *Birthday\r\n") + Dated("2001-05-05", "Dentist"));
+        QCOMPARE(CellColor(5), kLime);
+        // A year earlier through the spinner's up arrow: the same day is lime.
+        QTest::mouseClick(FForm->YearSpinEdit->Button()->UpButton(), Qt::LeftButton);
+        QCOMPARE(Selected(), EncodeDate(2000, 5, 6));
+        QCOMPARE(CellColor(5), kLime);
+        QCOMPARE(CellColor(4), QColor(Qt::white));
+    }
+
+    void todayWithEventsIsRedWhenNotSelected()
+    {
+        WriteBytes("Events.txt", QByteArray("     05-05 *Birthday\r\n") +
+                                     Dated("2001-05-05", "Dentist") +
+                                     Dated("2001-05-07", "Lunch"));
+        QVERIFY(Start(2001, 5, 5));
+        ClickDay(6);
+        QCOMPARE(CellColor(5), kRed);
+        QCOMPARE(CellColor(7), kAqua);
+    }
+
+    void clickingTheSelectedDayOrAnEmptyCellSavesAndChangesNothingElse()
+    {
+        QVERIFY(Start(2001, 4, 5)); // April 2001 starts on a Sunday: empty cells before it
+        TypeEvents("Call");
+        QTest::mouseClick(Calendar(), Qt::LeftButton, {}, Calendar()->CellRect(0, 1).center());
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-04-05", "Call"));
+        QCOMPARE(Selected(), EncodeDate(2001, 4, 5));
+        QCOMPARE(Focus(), Calendar());
+        ClickDay(5);
+        QCOMPARE(Selected(), EncodeDate(2001, 4, 5));
+        QCOMPARE(Focus(), Calendar());
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QStringLiteral("Call"));
+    }
+
+    void arrowKeyInTheCalendarMovesOneDayThenTheMemoHasTheFocus()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        ClickDay(5);
+        QCOMPARE(Focus(), Calendar());
+        QTest::keyClick(Calendar(), Qt::Key_Right);
+        QCOMPARE(Selected(), EncodeDate(2001, 5, 6));
+        QCOMPARE(Focus(), FForm->EventsMemo);
+        QTest::keyClick(FForm->EventsMemo, Qt::Key_Right);
+        QCOMPARE(Selected(), EncodeDate(2001, 5, 6));
+    }
+
+    void monthListRefusesAMonthWithoutTheSelectedDay()
+    {
+        QVERIFY(Start(2001, 1, 31));
+        FForm->MonthComboBox->setFocus(Qt::TabFocusReason);
+        TBoxAnswer box;
+        QTest::keyClick(FForm->MonthComboBox, Qt::Key_Down);
+        QVERIFY(box->Seen);
+        QCOMPARE(box->Title, QStringLiteral("Dayleaf"));
+        QCOMPARE(box->Icon, QMessageBox::Critical);
+        QCOMPARE(box->Text, QStringLiteral("Invalid argument to date encode."));
+        QCOMPARE(box->ButtonCount, 1);
+        QCOMPARE(Selected(), EncodeDate(2001, 1, 31));
+        QCOMPARE(FForm->MonthComboBox->currentText(), QStringLiteral("February"));
+        // A month that has the day is taken, and the refresh puts the list in step.
+        QTest::keyClick(FForm->MonthComboBox, Qt::Key_Down);
+        QCOMPARE(Selected(), EncodeDate(2001, 3, 31));
+        QCOMPARE(FForm->MonthComboBox->currentText(), QStringLiteral("March"));
+    }
+
+    void yearSpinnerStepsAndIgnoresYearsBelowOne_data()
+    {
+        QTest::addColumn<int>("startYear");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("calendarYear");
+        QTest::newRow("up at 2001") << 2001 << true << "2000" << 2000;
+        QTest::newRow("down at 2001") << 2001 << false << "2002" << 2002;
+        QTest::newRow("up at year 1") << 1 << true << "0" << 1;
+    }
+    void yearSpinnerStepsAndIgnoresYearsBelowOne()
+    {
+        QFETCH(int, startYear);
+        QFETCH(bool, up);
+        QFETCH(QString, shown);
+        QFETCH(int, calendarYear);
+        QVERIFY(Start(startYear, 5, 5));
+        TSpinButton* arrows = FForm->YearSpinEdit->Button();
+        QTest::mouseClick(up ? arrows->UpButton() : arrows->DownButton(), Qt::LeftButton);
+        QCOMPARE(FForm->YearSpinEdit->text(), shown);
+        QCOMPARE(Selected(), EncodeDate(calendarYear, 5, 5));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void yearSpinnerRefusesTheTwentyNinthOfFebruaryInACommonYear()
+    {
+        QVERIFY(Start(2004, 2, 29));
+        FForm->YearSpinEdit->setFocus(Qt::TabFocusReason);
+        TBoxAnswer box;
+        QTest::keyClick(FForm->YearSpinEdit, Qt::Key_Down);
+        QCOMPARE(box->Text, QStringLiteral("Invalid argument to date encode."));
+        QCOMPARE(Selected(), EncodeDate(2004, 2, 29));
+        QCOMPARE(FForm->YearSpinEdit->text(), QStringLiteral("2005"));
+    }
+
+    void monthStepperSavesThenStepsWithTheDayClamped_data()
+    {
+        QTest::addColumn<TDateTime>("start");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<TDateTime>("expected");
+        QTest::newRow("up from 31 March") << EncodeDate(2001, 3, 31) << true << EncodeDate(2001, 2, 28);
+        QTest::newRow("up from 31 March, leap year") << EncodeDate(2004, 3, 31) << true << EncodeDate(2004, 2, 29);
+        QTest::newRow("up from January") << EncodeDate(2001, 1, 15) << true << EncodeDate(2000, 12, 15);
+        QTest::newRow("down from 31 January") << EncodeDate(2001, 1, 31) << false << EncodeDate(2001, 2, 28);
+        QTest::newRow("down from December") << EncodeDate(2000, 12, 15) << false << EncodeDate(2001, 1, 15);
+    }
+    void monthStepperSavesThenStepsWithTheDayClamped()
+    {
+        QFETCH(TDateTime, start);
+        QFETCH(bool, up);
+        QFETCH(TDateTime, expected);
+        std::uint16_t y = 0, m = 0, d = 0;
+        DecodeDate(start, y, m, d);
+        QVERIFY(Start(y, m, d));
+        TypeEvents("Typed");
+        QTest::mouseClick(up ? FForm->SpinButton1->UpButton() : FForm->SpinButton1->DownButton(),
+                          Qt::LeftButton);
+        const QByteArray dateText = QStringLiteral("%1-%2-%3")
+                                        .arg(y, 4, 10, QLatin1Char('0'))
+                                        .arg(m, 2, 10, QLatin1Char('0'))
+                                        .arg(d, 2, 10, QLatin1Char('0'))
+                                        .toLatin1();
+        QCOMPARE(ReadBytes("Events.txt"), Dated(dateText, "Typed"));
+        QCOMPARE(Selected(), expected);
+        QCOMPARE(Focus(), FForm->EventsMemo);
+        QVERIFY(FForm->EventsMemo->toPlainText().isEmpty());
+    }
+
+    void monthStepperAtTheStartOfTheRangeSavesThenReportsTheStep()
+    {
+        QVERIFY(Start(1, 1, 10));
+        TypeEvents("Early");
+        TBoxAnswer box;
+        QTest::mouseClick(FForm->SpinButton1->UpButton(), Qt::LeftButton);
+        QCOMPARE(box->Text, QStringLiteral("Invalid argument to date encode."));
+        QCOMPARE(ReadBytes("Events.txt"), Dated("0001-01-10", "Early"));
+        QCOMPARE(Selected(), EncodeDate(1, 1, 10));
+    }
+
+    void flipNarrowsAndWidensAndMovesTheFocus()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        FForm->NotesMemo->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(FForm->NotesMemo, "idea");
+        QTest::mouseClick(FForm->FlipButton, Qt::LeftButton);
+        QCOMPARE(FForm->FlipButton->text(), QStringLiteral("+"));
+        QCOMPARE(FForm->width(), TMainForm::NarrowClientWidth);
+        QCOMPARE(Focus(), FForm->EventsMemo);
+        // Leaving the notes memo by that click saved it.
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("idea"));
+        // The left column shows whole, nothing of the notes memo does.
+        QVERIFY(FForm->EventsMemo->geometry().right() < FForm->width());
+        QVERIFY(FForm->NotesMemo->geometry().left() >= FForm->width());
+
+        QTest::mouseClick(FForm->FlipButton, Qt::LeftButton);
+        QCOMPARE(FForm->FlipButton->text(), QStringLiteral("-"));
+        QCOMPARE(FForm->width(), TMainForm::WideClientWidth);
+        QCOMPARE(Focus(), FForm->NotesMemo);
+    }
+
+    void tabReachesTheHiddenNotesMemoInTheNarrowLayout()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        QTest::mouseClick(FForm->FlipButton, Qt::LeftButton);
+        ClickDay(5);
+        QCOMPARE(Focus(), Calendar());
+        QTest::keyClick(Calendar(), Qt::Key_Tab);
+        QCOMPARE(Focus(), FForm->NotesMemo);
+        QTest::keyClicks(FForm->NotesMemo, "hidden");
+        QTest::keyClick(FForm->NotesMemo, Qt::Key_Tab);
+        QCOMPARE(Focus(), FForm->FlipButton);
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("hidden"));
+    }
+
+    void tabOrderFollowsTheWindow()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        FForm->MonthComboBox->setFocus(Qt::TabFocusReason);
+        const QList<QWidget*> order = {FForm->YearSpinEdit, FForm->EventsMemo, Calendar(),
+                                       FForm->NotesMemo, FForm->FlipButton,
+                                       FForm->MonthComboBox};
+        for (QWidget* next : order) {
+            QTest::keyClick(Focus(), Qt::Key_Tab);
+            QCOMPARE(Focus(), next);
+        }
+    }
+
+    void eachMemoIsSavedWhenTheOtherOneIsClicked()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        TypeEvents("Dentist");
+        QTest::mouseClick(FForm->NotesMemo->viewport(), Qt::LeftButton);
+        QCOMPARE(Focus(), FForm->NotesMemo);
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Dentist"));
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray());
+        QTest::keyClicks(FForm->NotesMemo, "line one");
+        QTest::keyClick(FForm->NotesMemo, Qt::Key_Return);
+        QTest::keyClicks(FForm->NotesMemo, "two");
+        QTest::mouseClick(FForm->EventsMemo->viewport(), Qt::LeftButton);
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("line one\r\ntwo"));
+    }
+
+    void closeSavesBothFiles()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        TypeEvents("a\n b\n\n  \n*c\n");
+        FForm->NotesMemo->setPlainText("notes\n");
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"),
+                 QByteArray("     05-05 *c\r\n") + Dated("2001-05-05", " b") + Dated("2001-05-05", "a"));
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("notes\r\n"));
+    }
+
+    void notesLineEndsBecomeCrLfAndNoFinalBreakIsAdded_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("lone LF") << Fixture("notes-lf.txt") << "first\nsecond\n\nthird"
+                                 << QByteArray("first\r\nsecond\r\n\r\nthird");
+        QTest::newRow("lone CR and a final break") << QByteArray("a\rb\r") << "a\nb\n"
+                                                   << QByteArray("a\r\nb\r\n");
+        QTest::newRow("CR LF unchanged") << QByteArray("x\r\ny") << "x\ny"
+                                         << QByteArray("x\r\ny");
+    }
+    void notesLineEndsBecomeCrLfAndNoFinalBreakIsAdded()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, saved);
+        WriteBytes("Notes.txt", file);
+        QVERIFY(Start(2001, 5, 5));
+        QCOMPARE(FForm->NotesMemo->toPlainText(), shown);
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Notes.txt"), saved);
+    }
+
+    void eventsFileInAnotherEncodingKeepsItsBytes()
+    {
+        WriteBytes("Events.txt", Fixture("events-cp1252.txt"));
+        QVERIFY(Start(2001, 5, 5));
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QString::fromUtf8("Café\n"));
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"), Fixture("events-cp1252.txt"));
+    }
+
+    void characterTheFileEncodingLacksSwitchesTheFileToUtf8()
+    {
+        WriteBytes("Events.txt", Fixture("events-cp1252.txt"));
+        QVERIFY(Start(2001, 5, 5));
+        QTextCursor end = FForm->EventsMemo->textCursor();
+        end.movePosition(QTextCursor::End);
+        FForm->EventsMemo->setTextCursor(end);
+        TypeText(FForm->EventsMemo, QString::fromUtf8("\n日本"));
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"), Fixture("events-cp1252-after-cjk.txt"));
+    }
+
+    void minimisingWhileEditingDoesNotSave()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        TypeEvents("unsaved yet");
+        FForm->showMinimized();
+        QTRY_VERIFY(FForm->isMinimized());
+        QTest::qWait(50);
+        QCOMPARE(ReadBytes("Events.txt"), QByteArray());
+        // Without a notification area the window stays a normal minimised window.
+        QVERIFY(FForm->isVisible());
+        FForm->showNormal();
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "unsaved yet"));
+    }
+
+    void readOnlyEventsFileReportsOnLeavingTheMemoAndKeepsTheTypedEvents()
+    {
+        WriteBytes("Events.txt", Dated("2001-05-06", "Lunch"));
+        if (!MakeReadOnly("Events.txt"))
+            QSKIP("cannot run as an ordinary user here");
+        QVERIFY(Start(2001, 5, 5));
+        TypeEvents("Meeting");
+        TBoxAnswer box;
+        ClickDay(6);
+        // The click still takes effect; the report follows it.
+        QCOMPARE(Selected(), EncodeDate(2001, 5, 6));
+        QTRY_VERIFY(box->Seen);
+        QCOMPARE(box->Text, QStringLiteral("Cannot create file Events.txt."));
+        QCOMPARE(box->Icon, QMessageBox::Critical);
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-06", "Lunch"));
+        // The desktop gives the window back its activation when the box goes.
+        FForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        QCOMPARE(Focus(), FForm->EventsMemo);
+        // The typed event is still in the store: going back shows it, and once the file
+        // can be written the next save writes it.
+        TBoxAnswer second;
+        ClickDay(5);
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QStringLiteral("Meeting\n"));
+        QTRY_VERIFY(second->Seen);
+        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"),
+                 Dated("2001-05-05", "Meeting") + Dated("2001-05-06", "Lunch"));
+    }
+
+    void closeWithAReadOnlyEventsFileStaysOpenAndLeavesTheNotes()
+    {
+        WriteBytes("Notes.txt", "old notes");
+        WriteBytes("Events.txt", {});
+        if (!MakeReadOnly("Events.txt"))
+            QSKIP("cannot run as an ordinary user here");
+        QVERIFY(Start(2001, 5, 5));
+        FForm->NotesMemo->setPlainText("new notes");
+        TypeEvents("Meeting");
+        {
+            TBoxAnswer box;
+            QVERIFY(!FForm->close());
+            QCOMPARE(box->Text, QStringLiteral("Cannot create file Events.txt."));
+        }
+        QVERIFY(FForm->isVisible());
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("old notes"));
+        // Once the cause is gone, closing works.
+        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Meeting"));
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("new notes"));
+    }
+
+    void unreadableEventsFileIsReportedAndNeverOverwritten()
+    {
+        WriteBytes("Events.txt", Dated("2001-05-05", "Precious"));
+        WriteBytes("Notes.txt", "my notes");
+        if (!FOrdinaryUser || !QFile::setPermissions("Events.txt", QFileDevice::WriteOwner))
+            QSKIP("cannot run as an ordinary user here");
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5));
+            QCOMPARE(box->Text, QStringLiteral("Cannot open file Events.txt."));
+        }
+        // The rest of the start-up ran: the notes loaded, the refresh showed the month.
+        QCOMPARE(FForm->NotesMemo->toPlainText(), QStringLiteral("my notes"));
+        QCOMPARE(FForm->MonthComboBox->currentText(), QStringLiteral("May"));
+        QCOMPARE(FForm->YearSpinEdit->text(), QStringLiteral("2001"));
+
+        TypeEvents("typed");
+        {
+            TBoxAnswer box;
+            ClickDay(6);
+            QTRY_VERIFY(box->Seen);
+            QVERIFY(box->Text.startsWith(QStringLiteral("Events.txt could not be read")));
+        }
+        // Closing asks; "No" keeps the window open.
+        {
+            TBoxAnswer box(QMessageBox::No);
+            QVERIFY(!FForm->close());
+            QVERIFY(box->Text.contains(QStringLiteral("Events.txt")));
+        }
+        {
+            TBoxAnswer box(QMessageBox::Yes);
+            QVERIFY(FForm->close());
+        }
+        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Precious"));
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("my notes"));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
