@@ -14,6 +14,8 @@ struct UCollator;
 // accents counted. Lines that collate equal but differ after case folding (for example in a
 // character the collation ignores) are ordered by their folded code points, so only letter
 // case can make two different lines equal and no line is lost as a false duplicate.
+constexpr int kRankKeySize = 24;
+
 class TCollation
 {
 public:
@@ -30,6 +32,9 @@ public:
     int Compare(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const;
     // Whether CompareAscii may compare this text: ASCII without characters ICU ignores.
     bool FastEligible(QByteArrayView text) const;
+    // For a FastEligible text: its first 24 ranks, zero-padded. Keys compare (memcmp) as
+    // the texts do, except that equal keys of texts longer than 24 say nothing.
+    void RankKey(QByteArrayView text, unsigned char key[kRankKeySize]) const;
     // Both texts FastEligible: the same answer as Compare, faster.
     int CompareAscii(QByteArrayView a, QByteArrayView b) const;
     // The ICU locale actually used ("" for root).

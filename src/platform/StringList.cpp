@@ -132,11 +132,29 @@ void TStringList::SetSorted(bool sorted)
     FSorted = sorted;
     if (sorted) {
         SortUnique(FLines);
+        if (!FSortedBlock.isNull()) {
+            // Every line now lives in the new block; the old one goes.
+            FBuffer = FSortedBlock;
+            FSortedBlock = QByteArray();
+        }
         LinesReset();
     }
 }
 
+namespace {
+
+struct TSortItem
+{
+    unsigned char Key[kRankKeySize];
+    int Index;
+    bool Fast;
+};
+
+} // namespace
+
 // Ends as adding the lines one by one would: sorted, and of equal lines the first kept.
+// Lines that had to move are copied into one new block in their new order, so that later
+// scans and saves read memory in sequence.
 void TStringList::SortUnique(QList<QByteArray>& lines) const
 {
     const qsizetype n = lines.size();
@@ -147,26 +165,56 @@ void TStringList::SortUnique(QList<QByteArray>& lines) const
         return;
 
     const TCollation& collation = *FCollation;
-    std::vector<bool> fast(n);
-    for (qsizetype i = 0; i < n; ++i)
-        fast[i] = collation.FastEligible(lines[i]);
-    std::vector<int> order(n);
-    for (qsizetype i = 0; i < n; ++i)
-        order[i] = int(i);
     const TTextEncoding encoding = FEncoding;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if (fast[a] && fast[b])
-            return collation.CompareAscii(lines[a], lines[b]) < 0;
-        return collation.Compare(lines[a], lines[b], encoding) < 0;
-    });
-    QList<QByteArray> sorted;
-    sorted.reserve(n);
+    // The items carry the start of each line's key, so most comparisons touch no line.
+    std::vector<TSortItem> items(n);
     for (qsizetype i = 0; i < n; ++i) {
-        const QByteArray& line = lines[order[i]];
-        if (sorted.isEmpty() || Compare(sorted.constLast(), line) != 0)
-            sorted.append(line);
+        TSortItem& item = items[i];
+        item.Index = int(i);
+        item.Fast = collation.FastEligible(lines[i]);
+        if (item.Fast)
+            collation.RankKey(lines[i], item.Key);
     }
+    auto compare = [&](const TSortItem& a, const TSortItem& b) {
+        const QByteArray& la = lines[a.Index];
+        const QByteArray& lb = lines[b.Index];
+        if (a.Fast && b.Fast) {
+            const int c = std::memcmp(a.Key, b.Key, kRankKeySize);
+            if (c != 0 || (la.size() <= kRankKeySize && lb.size() <= kRankKeySize))
+                return c;
+            return collation.CompareAscii(la, lb);
+        }
+        return collation.Compare(la, lb, encoding);
+    };
+    // File order breaks ties, which makes the sort stable.
+    std::sort(items.begin(), items.end(), [&](const TSortItem& a, const TSortItem& b) {
+        const int c = compare(a, b);
+        return c != 0 ? c < 0 : a.Index < b.Index;
+    });
+
+    qsizetype keptBytes = 0;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i == 0 || compare(items[kept - 1], items[i]) != 0) {
+            items[kept++] = items[i];
+            keptBytes += lines[items[i].Index].size();
+        }
+    }
+    QByteArray block(keptBytes, Qt::Uninitialized);
+    char* out = block.data();
+    QList<QByteArray> sorted;
+    sorted.reserve(kept);
+    for (qsizetype i = 0; i < kept; ++i) {
+        const QByteArray& line = lines[items[i].Index];
+        std::memcpy(out, line.constData(), size_t(line.size()));
+        sorted.append(QByteArray::fromRawData(out, line.size()));
+        out += line.size();
+    }
+    items = {};
     lines.swap(sorted);
+    sorted.clear();
+    // The new block must outlive the views; the list keeps it as its buffer.
+    FSortedBlock = block;
 }
 
 void TStringList::LoadFromFile(const QString& fileName)
@@ -188,6 +236,10 @@ void TStringList::LoadFromBytes(const QByteArray& data)
         SortUnique(lines);
     FLines.swap(lines);
     lines.clear(); // old views first, then their buffer
+    if (!FSortedBlock.isNull()) {
+        buffer = FSortedBlock;
+        FSortedBlock = QByteArray();
+    }
     FBuffer.swap(buffer);
     buffer.clear();
     LinesReset();

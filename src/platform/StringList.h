@@ -63,7 +63,8 @@ private:
 
     const TCollation* FCollation;
     QList<QByteArray> FLines;
-    QByteArray FBuffer; // the loaded file's bytes, which loaded lines point into
+    QByteArray FBuffer; // the loaded lines' bytes, which they point into
+    mutable QByteArray FSortedBlock; // handed from SortUnique to its caller
     bool FSorted = false;
     TTextEncoding FEncoding = TTextEncoding::Utf8;
 };
