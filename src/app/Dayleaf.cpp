@@ -80,9 +80,9 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/dayleaf/dayleaf-32.png")));
 
-    TMainForm form;
-
+    // Before the window, so a signal during start-up waits for the loop instead of killing.
     TSessionEnd sessionEnd;
+    TMainForm form;
     QObject::connect(&sessionEnd, &TSessionEnd::Requested, &form, &TMainForm::EndSession);
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
