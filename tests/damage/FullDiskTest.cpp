@@ -1,0 +1,131 @@
+// A save that runs out of space reports "Stream write error", leaves the old file whole and
+// leaves no half-written file behind.
+#include "DamageSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/mount.h>
+
+class FullDiskTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveBeyondFileSizeLimitKeepsOldFile_data();
+    void saveBeyondFileSizeLimitKeepsOldFile();
+    void saveOnFullFileSystemKeepsOldFile_data();
+    void saveOnFullFileSystemKeepsOldFile();
+
+private:
+    void AddRows();
+};
+
+void FullDiskTest::AddRows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("oldBytes"); // empty: no file before the save
+    QTest::addColumn<QByteArray>("newBytes");
+
+    const QByteArray events = MakeEventsFile(1024 * 1024, 7);
+    const QByteArray notes = MakeNotesFile(1024 * 1024, 7);
+    QTest::newRow("events over an old file")
+        << "events"
+        << "Events.txt" << QByteArray("2001-05-03 Dentist\r\n") << events;
+    QTest::newRow("events, no file yet") << "events"
+                                         << "Events.txt" << QByteArray() << events;
+    QTest::newRow("notes over an old file")
+        << "notes"
+        << "Notes.txt" << QByteArray("buy milk\r\ncall Ann") << notes;
+    QTest::newRow("notes, no file yet") << "notes"
+                                        << "Notes.txt" << QByteArray() << notes;
+}
+
+static void CheckFailedSaveLeftNoTrace(const QString& dirPath, const QString& fileName,
+                                       const QByteArray& oldBytes, const QStringList& before)
+{
+    QCOMPARE(DirEntries(dirPath), before);
+    if (!oldBytes.isEmpty())
+        QCOMPARE(ReadBytes(QDir(dirPath).filePath(fileName)), oldBytes);
+}
+
+void FullDiskTest::saveBeyondFileSizeLimitKeepsOldFile_data()
+{
+    AddRows();
+}
+
+void FullDiskTest::saveBeyondFileSizeLimitKeepsOldFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, oldBytes);
+    QFETCH(QByteArray, newBytes);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The content lives outside the directory under test, so only the save's files are seen.
+    QTemporaryDir inputs;
+    WriteBytes(inputs.filePath("new.in"), newBytes);
+    if (!oldBytes.isEmpty())
+        WriteBytes(dir.filePath(fileName), oldBytes);
+    const QStringList before = DirEntries(dir.path());
+
+    const THelperRun run = RunHelper(
+        dir.path(), {"save", kind, fileName, inputs.filePath("new.in"), "--fsize", "65536"});
+    QVERIFY(run.Finished);
+    QVERIFY2(!run.Crashed, "the save crashed instead of reporting the error");
+    QCOMPARE(run.Err, QString("Stream write error"));
+    QCOMPARE(run.ExitCode, 3);
+    CheckFailedSaveLeftNoTrace(dir.path(), fileName, oldBytes, before);
+
+    // Once there is room again the same save goes through.
+    const THelperRun retry =
+        RunHelper(dir.path(), {"save", kind, fileName, inputs.filePath("new.in")});
+    QCOMPARE(retry.ExitCode, 0);
+    QCOMPARE(ReadBytes(dir.filePath(fileName)), newBytes);
+}
+
+void FullDiskTest::saveOnFullFileSystemKeepsOldFile_data()
+{
+    AddRows();
+}
+
+void FullDiskTest::saveOnFullFileSystemKeepsOldFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, oldBytes);
+    QFETCH(QByteArray, newBytes);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    // A real ENOSPC needs a small file system of its own; without the right to mount, skip.
+    if (::mount("dayleaf-full", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "size=256k,mode=0700") != 0)
+        QSKIP("cannot mount a tmpfs here (needs root)");
+    struct Unmount
+    {
+        QByteArray Path;
+        ~Unmount() { ::umount2(Path.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+
+    QTemporaryDir inputs;
+    WriteBytes(inputs.filePath("new.in"), newBytes);
+    if (!oldBytes.isEmpty())
+        WriteBytes(dir.filePath(fileName), oldBytes);
+    const QStringList before = DirEntries(dir.path());
+
+    const THelperRun run =
+        RunHelper(dir.path(), {"save", kind, fileName, inputs.filePath("new.in")});
+    QVERIFY(run.Finished);
+    QVERIFY2(!run.Crashed, "the save crashed instead of reporting the error");
+    QCOMPARE(run.Err, QString("Stream write error"));
+    QCOMPARE(run.ExitCode, 3);
+    CheckFailedSaveLeftNoTrace(dir.path(), fileName, oldBytes, before);
+}
+
+QTEST_GUILESS_MAIN(FullDiskTest)
+#include "FullDiskTest.moc"
