@@ -16,8 +16,7 @@ constexpr const char* DayLabels[7] = {"su", "mo", "tu", "we", "th", "fr", "sa"};
 
 } // namespace
 
-TMyCalendar::TMyCalendar(QWidget* parent)
-    : TCustomGrid(parent)
+TMyCalendar::TMyCalendar(QWidget* parent) : TCustomGrid(parent)
 {
     FUseToday = true;
     SetFixedCols(0);
@@ -89,7 +88,8 @@ void TMyCalendar::SetDatePart(int index, int value)
 void TMyCalendar::SetSelectedDate(TDateTime value)
 {
     // Whole days of years 1 to 9999 only; anything else would decode to a wrapped year.
-    if (!std::isfinite(value) || value < EncodeDate(1, 1, 1) || value >= EncodeDate(9999, 12, 31) + 1)
+    if (!std::isfinite(value) || value < EncodeDate(1, 1, 1) ||
+        value >= EncodeDate(9999, 12, 31) + 1)
         throw EConvertError(QStringLiteral("Invalid argument to date encode"));
     FSelectedDate = std::floor(value);
     RecalcLayout();

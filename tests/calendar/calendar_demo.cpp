@@ -28,7 +28,9 @@ int main(int argc, char** argv)
     calendar->SetStartOfWeek(1);
     calendar->setFixedSize(241, 113);
     auto showDate = [label, calendar](QObject*) {
-        label->setText(QStringLiteral("%1-%2-%3").arg(calendar->Year()).arg(calendar->Month())
+        label->setText(QStringLiteral("%1-%2-%3")
+                           .arg(calendar->Year())
+                           .arg(calendar->Month())
                            .arg(calendar->Day()));
     };
     calendar->OnChange = showDate;

@@ -82,7 +82,10 @@ struct Window
     int CursorDay() const { return cal->CellDay(cal->Col(), cal->Row()); }
     QPoint Center(int col, int row) const { return cal->CellRect(col, row).center(); }
     // A point inside the cell clear of its text, edges and focus rectangle.
-    QPoint Corner(int col, int row) const { return cal->CellRect(col, row).topLeft() + QPoint(2, 2); }
+    QPoint Corner(int col, int row) const
+    {
+        return cal->CellRect(col, row).topLeft() + QPoint(2, 2);
+    }
 };
 
 struct TCell
@@ -137,21 +140,21 @@ private slots:
         QTest::addColumn<QStringList>("events");
 
         const QString exit = QStringLiteral("exit:15:15");
-        QTest::newRow("another day") << Qt::LeftButton << 2 << 2 << 4
-                                     << QStringList{exit, "click:15", "change:4"};
+        QTest::newRow("another day")
+            << Qt::LeftButton << 2 << 2 << 4 << QStringList{exit, "click:15", "change:4"};
         QTest::newRow("last day") << Qt::LeftButton << 0 << 6 << 30
                                   << QStringList{exit, "click:15", "change:30"};
-        QTest::newRow("the selected day") << Qt::LeftButton << 6 << 3 << 15
-                                          << QStringList{exit, "click:15"};
-        QTest::newRow("empty cell before the 1st") << Qt::LeftButton << 0 << 1 << 15
-                                                   << QStringList{exit, "click:15"};
-        QTest::newRow("empty cell after the 30th") << Qt::LeftButton << 4 << 6 << 15
-                                                   << QStringList{exit, "click:15"};
+        QTest::newRow("the selected day")
+            << Qt::LeftButton << 6 << 3 << 15 << QStringList{exit, "click:15"};
+        QTest::newRow("empty cell before the 1st")
+            << Qt::LeftButton << 0 << 1 << 15 << QStringList{exit, "click:15"};
+        QTest::newRow("empty cell after the 30th")
+            << Qt::LeftButton << 4 << 6 << 15 << QStringList{exit, "click:15"};
         QTest::newRow("header") << Qt::LeftButton << 2 << 0 << 15 << QStringList{exit};
-        QTest::newRow("right button on a day") << Qt::RightButton << 2 << 2 << 15
-                                               << QStringList{exit};
-        QTest::newRow("middle button on a day") << Qt::MiddleButton << 2 << 2 << 15
-                                                << QStringList{exit};
+        QTest::newRow("right button on a day")
+            << Qt::RightButton << 2 << 2 << 15 << QStringList{exit};
+        QTest::newRow("middle button on a day")
+            << Qt::MiddleButton << 2 << 2 << 15 << QStringList{exit};
     }
 
     void pressingACell()
@@ -178,7 +181,8 @@ private slots:
         Window w(EncodeDate(2001, 4, 15));
         QVERIFY(w.Show());
         const QRect day4 = w.cal->CellRect(2, 2);
-        QTest::mouseClick(w.cal, Qt::LeftButton, {}, QPoint(day4.left() + day4.width(), day4.center().y()));
+        QTest::mouseClick(w.cal, Qt::LeftButton, {},
+                          QPoint(day4.left() + day4.width(), day4.center().y()));
         QCOMPARE(w.cal->Day(), 4);
     }
 
@@ -208,7 +212,8 @@ private slots:
         w.cal->grab();
         QVERIFY(asked.contains(QPair<int, TColor>(6, clHighlight)));
         QVERIFY(asked.contains(QPair<int, TColor>(4, clWindow)));
-        QVERIFY(std::none_of(asked.begin(), asked.end(), [](const auto& a) { return a.first == 15; }));
+        QVERIFY(
+            std::none_of(asked.begin(), asked.end(), [](const auto& a) { return a.first == 15; }));
 
         QTest::mouseMove(w.cal, w.Center(5, 2)); // the 7th
         QTest::mouseRelease(w.cal, Qt::LeftButton, {}, w.Center(5, 2));
@@ -265,28 +270,44 @@ private slots:
         QTest::newRow("up") << jan20 << int(Qt::Key_Up) << none << 13 << 1;
         QTest::newRow("left") << jan20 << int(Qt::Key_Left) << none << 19 << 1;
         QTest::newRow("right") << jan20 << int(Qt::Key_Right) << none << 21 << 1;
-        QTest::newRow("shift+right") << jan20 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 21 << 1;
+        QTest::newRow("shift+right")
+            << jan20 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 21 << 1;
         QTest::newRow("home") << jan20 << int(Qt::Key_Home) << none << 15 << 1;
         QTest::newRow("end") << jan20 << int(Qt::Key_End) << none << 21 << 1;
         QTest::newRow("page up") << jan20 << int(Qt::Key_PageUp) << none << 6 << 1;
-        QTest::newRow("page down onto an empty cell") << jan20 << int(Qt::Key_PageDown) << none << 20 << 1;
+        QTest::newRow("page down onto an empty cell")
+            << jan20 << int(Qt::Key_PageDown) << none << 20 << 1;
         QTest::newRow("ctrl+home") << jan20 << int(Qt::Key_Home) << ctrl << 1 << 1;
-        QTest::newRow("ctrl+end onto an empty cell") << jan20 << int(Qt::Key_End) << ctrl << 20 << 1;
-        QTest::newRow("down onto an empty cell") << EncodeDate(2001, 1, 25) << int(Qt::Key_Down) << none << 25 << 1;
-        QTest::newRow("right in the last column") << EncodeDate(2001, 1, 21) << int(Qt::Key_Right) << none << 21 << 0;
-        QTest::newRow("left in the first column") << EncodeDate(2001, 1, 15) << int(Qt::Key_Left) << none << 15 << 0;
-        QTest::newRow("up in the first week row") << EncodeDate(2001, 1, 3) << int(Qt::Key_Up) << none << 3 << 0;
-        QTest::newRow("home in the first column") << EncodeDate(2001, 1, 8) << int(Qt::Key_Home) << none << 8 << 0;
-        QTest::newRow("page up in the first week row") << EncodeDate(2001, 1, 3) << int(Qt::Key_PageUp) << none << 3 << 0;
-        QTest::newRow("ctrl+right scrolls nothing") << jan20 << int(Qt::Key_Right) << ctrl << 20 << 0;
+        QTest::newRow("ctrl+end onto an empty cell")
+            << jan20 << int(Qt::Key_End) << ctrl << 20 << 1;
+        QTest::newRow("down onto an empty cell")
+            << EncodeDate(2001, 1, 25) << int(Qt::Key_Down) << none << 25 << 1;
+        QTest::newRow("right in the last column")
+            << EncodeDate(2001, 1, 21) << int(Qt::Key_Right) << none << 21 << 0;
+        QTest::newRow("left in the first column")
+            << EncodeDate(2001, 1, 15) << int(Qt::Key_Left) << none << 15 << 0;
+        QTest::newRow("up in the first week row")
+            << EncodeDate(2001, 1, 3) << int(Qt::Key_Up) << none << 3 << 0;
+        QTest::newRow("home in the first column")
+            << EncodeDate(2001, 1, 8) << int(Qt::Key_Home) << none << 8 << 0;
+        QTest::newRow("page up in the first week row")
+            << EncodeDate(2001, 1, 3) << int(Qt::Key_PageUp) << none << 3 << 0;
+        QTest::newRow("ctrl+right scrolls nothing")
+            << jan20 << int(Qt::Key_Right) << ctrl << 20 << 0;
 
         // April 2001, Monday first: six empty cells before the 1st, six after the 30th.
-        QTest::newRow("left from the 1st onto an empty cell") << EncodeDate(2001, 4, 1) << int(Qt::Key_Left) << none << 1 << 1;
-        QTest::newRow("right from the 30th onto an empty cell") << EncodeDate(2001, 4, 30) << int(Qt::Key_Right) << none << 30 << 1;
-        QTest::newRow("ctrl+home onto an empty cell") << EncodeDate(2001, 4, 15) << int(Qt::Key_Home) << ctrl << 15 << 1;
-        QTest::newRow("up from the 5th onto an empty cell") << EncodeDate(2001, 4, 5) << int(Qt::Key_Up) << none << 5 << 1;
-        QTest::newRow("page down") << EncodeDate(2001, 4, 2) << int(Qt::Key_PageDown) << none << 30 << 1;
-        QTest::newRow("down from the 23rd onto the 30th") << EncodeDate(2001, 4, 23) << int(Qt::Key_Down) << none << 30 << 1;
+        QTest::newRow("left from the 1st onto an empty cell")
+            << EncodeDate(2001, 4, 1) << int(Qt::Key_Left) << none << 1 << 1;
+        QTest::newRow("right from the 30th onto an empty cell")
+            << EncodeDate(2001, 4, 30) << int(Qt::Key_Right) << none << 30 << 1;
+        QTest::newRow("ctrl+home onto an empty cell")
+            << EncodeDate(2001, 4, 15) << int(Qt::Key_Home) << ctrl << 15 << 1;
+        QTest::newRow("up from the 5th onto an empty cell")
+            << EncodeDate(2001, 4, 5) << int(Qt::Key_Up) << none << 5 << 1;
+        QTest::newRow("page down")
+            << EncodeDate(2001, 4, 2) << int(Qt::Key_PageDown) << none << 30 << 1;
+        QTest::newRow("down from the 23rd onto the 30th")
+            << EncodeDate(2001, 4, 23) << int(Qt::Key_Down) << none << 30 << 1;
     }
 
     void navigationKeys()
@@ -377,7 +398,8 @@ private slots:
         QCOMPARE(w.cal->DefaultRowHeight(), rowHeight);
         // The last cell stays inside the client area.
         const QRect client = w.cal->ClientRect();
-        QVERIFY(client.contains(w.cal->CellRect(6, 6).bottomRight()) || colWidth == 0 || rowHeight == 0);
+        QVERIFY(client.contains(w.cal->CellRect(6, 6).bottomRight()) || colWidth == 0 ||
+                rowHeight == 0);
     }
 
     void lineWidthAloneDoesNotResizeTheCells()
@@ -388,7 +410,7 @@ private slots:
         w.cal->SetGridLineWidth(3);
         QCOMPARE(w.cal->DefaultColWidth(), 33);
         w.cal->resize(241, 114);
-        QCOMPARE(w.cal->DefaultColWidth(), 31); // (239 - 18) / 7
+        QCOMPARE(w.cal->DefaultColWidth(), 31);  // (239 - 18) / 7
         QCOMPARE(w.cal->DefaultRowHeight(), 13); // (112 - 18) / 7
     }
 
@@ -441,13 +463,13 @@ private slots:
 
         const QImage image = w.cal->grab().toImage();
         auto pixel = [&](int col, int row) { return QColor(image.pixel(w.Corner(col, row))); };
-        QCOMPARE(pixel(1, 3), QColor(Qt::red));            // the 10th
-        QCOMPARE(pixel(2, 3), QColor(0, 255, 255));        // the 11th, aqua
-        QCOMPARE(pixel(3, 3), QColor(200, 190, 180));      // the 12th, button face
-        QCOMPARE(pixel(4, 3), QColor(250, 250, 240));      // the 13th, left alone
-        QCOMPARE(pixel(6, 3), QColor(10, 20, 200));        // the 15th, selected
-        QCOMPARE(pixel(0, 1), QColor(250, 250, 240));      // an empty cell
-        QCOMPARE(pixel(3, 0), QColor(200, 190, 180));      // the header
+        QCOMPARE(pixel(1, 3), QColor(Qt::red));       // the 10th
+        QCOMPARE(pixel(2, 3), QColor(0, 255, 255));   // the 11th, aqua
+        QCOMPARE(pixel(3, 3), QColor(200, 190, 180)); // the 12th, button face
+        QCOMPARE(pixel(4, 3), QColor(250, 250, 240)); // the 13th, left alone
+        QCOMPARE(pixel(6, 3), QColor(10, 20, 200));   // the 15th, selected
+        QCOMPARE(pixel(0, 1), QColor(250, 250, 240)); // an empty cell
+        QCOMPARE(pixel(3, 0), QColor(200, 190, 180)); // the header
     }
 
     void accessibilityReportsATableOfDays()
@@ -489,7 +511,8 @@ private slots:
         QCOMPARE(cell->columnHeaderCells().first()->text(QAccessible::Name), QStringLiteral("we"));
 
         const QPoint global = w.cal->mapToGlobal(w.Center(0, 6));
-        QCOMPARE(iface->childAt(global.x(), global.y())->text(QAccessible::Name), QStringLiteral("30"));
+        QCOMPARE(iface->childAt(global.x(), global.y())->text(QAccessible::Name),
+                 QStringLiteral("30"));
 
         w.cal->NextMonth(); // the cells follow the layout: May 2001 starts on a Tuesday
         QCOMPARE(table->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("1"));

@@ -51,11 +51,8 @@ struct Snapshot
     int row;
 
     explicit Snapshot(const TProbeCalendar& cal)
-        : date(cal.SelectedDate())
-        , useToday(cal.UseCurrentDate())
-        , firstCellDay(cal.FirstCellDay())
-        , col(cal.Col())
-        , row(cal.Row())
+        : date(cal.SelectedDate()), useToday(cal.UseCurrentDate()),
+          firstCellDay(cal.FirstCellDay()), col(cal.Col()), row(cal.Row())
     {
     }
 
@@ -148,12 +145,14 @@ private slots:
 
         QTest::newRow("Jan 2001 Monday first") << 2001 << 1 << 1 << 1 << 31;
         QTest::newRow("Jan 2001 Sunday first") << 2001 << 1 << 0 << 0 << 31;
-        QTest::newRow("Apr 2001 Monday first: 1st in the last column") << 2001 << 4 << 1 << -5 << 30;
+        QTest::newRow("Apr 2001 Monday first: 1st in the last column")
+            << 2001 << 4 << 1 << -5 << 30;
         QTest::newRow("Apr 2001 Sunday first") << 2001 << 4 << 0 << 1 << 30;
         QTest::newRow("Apr 2001 Saturday first") << 2001 << 4 << 6 << 0 << 30;
         QTest::newRow("Feb 2004 Sunday first, leap") << 2004 << 2 << 0 << 1 << 29;
         QTest::newRow("Feb 1900 Monday first, not leap") << 1900 << 2 << 1 << -2 << 28;
-        QTest::newRow("Feb 2000 Wednesday first, leap: Tuesday 1st last") << 2000 << 2 << 3 << -5 << 29;
+        QTest::newRow("Feb 2000 Wednesday first, leap: Tuesday 1st last")
+            << 2000 << 2 << 3 << -5 << 29;
         QTest::newRow("Jan year 1 Sunday first") << 1 << 1 << 0 << 0 << 31;
         QTest::newRow("Dec 9999 Monday first") << 9999 << 12 << 1 << -1 << 31;
     }
@@ -177,8 +176,7 @@ private slots:
                 const int k = col + 7 * (row - 1) - firstColumn;
                 const int expected = k >= 0 && k < length ? k + 1 : 0;
                 QCOMPARE(cal.CellDay(col, row), expected);
-                QCOMPARE(cal.CellText(col, row),
-                         expected ? QString::number(expected) : QString());
+                QCOMPARE(cal.CellText(col, row), expected ? QString::number(expected) : QString());
             }
         }
         const TCellPos last = DayCell(firstColumn, length);
@@ -256,17 +254,27 @@ private slots:
         QTest::addColumn<TDateTime>("from");
         QTest::addColumn<int>("delta");
         QTest::addColumn<TDateTime>("to");
-        QTest::newRow("31 Jan -> 28 Feb") << EncodeDate(2001, 1, 31) << 1 << EncodeDate(2001, 2, 28);
-        QTest::newRow("28 Feb -> 28 Mar") << EncodeDate(2001, 2, 28) << 1 << EncodeDate(2001, 3, 28);
-        QTest::newRow("31 Mar back -> 28 Feb") << EncodeDate(2001, 3, 31) << -1 << EncodeDate(2001, 2, 28);
-        QTest::newRow("15 Jan back -> 15 Dec") << EncodeDate(2001, 1, 15) << -1 << EncodeDate(2000, 12, 15);
-        QTest::newRow("15 Dec -> 15 Jan") << EncodeDate(2000, 12, 15) << 1 << EncodeDate(2001, 1, 15);
-        QTest::newRow("31 Jan leap -> 29 Feb") << EncodeDate(2004, 1, 31) << 1 << EncodeDate(2004, 2, 29);
-        QTest::newRow("31 Mar leap back -> 29 Feb") << EncodeDate(2004, 3, 31) << -1 << EncodeDate(2004, 2, 29);
-        QTest::newRow("31 Dec -> 31 Jan") << EncodeDate(2001, 12, 31) << 1 << EncodeDate(2002, 1, 31);
-        QTest::newRow("31 May -> 30 Jun") << EncodeDate(2001, 5, 31) << 1 << EncodeDate(2001, 6, 30);
+        QTest::newRow("31 Jan -> 28 Feb")
+            << EncodeDate(2001, 1, 31) << 1 << EncodeDate(2001, 2, 28);
+        QTest::newRow("28 Feb -> 28 Mar")
+            << EncodeDate(2001, 2, 28) << 1 << EncodeDate(2001, 3, 28);
+        QTest::newRow("31 Mar back -> 28 Feb")
+            << EncodeDate(2001, 3, 31) << -1 << EncodeDate(2001, 2, 28);
+        QTest::newRow("15 Jan back -> 15 Dec")
+            << EncodeDate(2001, 1, 15) << -1 << EncodeDate(2000, 12, 15);
+        QTest::newRow("15 Dec -> 15 Jan")
+            << EncodeDate(2000, 12, 15) << 1 << EncodeDate(2001, 1, 15);
+        QTest::newRow("31 Jan leap -> 29 Feb")
+            << EncodeDate(2004, 1, 31) << 1 << EncodeDate(2004, 2, 29);
+        QTest::newRow("31 Mar leap back -> 29 Feb")
+            << EncodeDate(2004, 3, 31) << -1 << EncodeDate(2004, 2, 29);
+        QTest::newRow("31 Dec -> 31 Jan")
+            << EncodeDate(2001, 12, 31) << 1 << EncodeDate(2002, 1, 31);
+        QTest::newRow("31 May -> 30 Jun")
+            << EncodeDate(2001, 5, 31) << 1 << EncodeDate(2001, 6, 30);
         QTest::newRow("1 Jan year 2 back") << EncodeDate(2, 1, 1) << -1 << EncodeDate(1, 12, 1);
-        QTest::newRow("30 Nov 9999 on") << EncodeDate(9999, 11, 30) << 1 << EncodeDate(9999, 12, 30);
+        QTest::newRow("30 Nov 9999 on")
+            << EncodeDate(9999, 11, 30) << 1 << EncodeDate(9999, 12, 30);
     }
 
     void monthStepsClampTheDayAndRollTheYear()
@@ -318,17 +326,22 @@ private slots:
         QTest::addColumn<bool>("fails");
 
         const TDateTime jan15 = EncodeDate(2001, 1, 15);
-        QTest::newRow("day 4 -> 5") << EncodeDate(2001, 4, 4) << 3 << 5 << EncodeDate(2001, 4, 5) << false;
+        QTest::newRow("day 4 -> 5")
+            << EncodeDate(2001, 4, 4) << 3 << 5 << EncodeDate(2001, 4, 5) << false;
         QTest::newRow("day 30 in April") << jan15 << 3 << 30 << EncodeDate(2001, 1, 30) << false;
-        QTest::newRow("day 29 in leap Feb") << EncodeDate(2004, 2, 1) << 3 << 29 << EncodeDate(2004, 2, 29) << false;
+        QTest::newRow("day 29 in leap Feb")
+            << EncodeDate(2004, 2, 1) << 3 << 29 << EncodeDate(2004, 2, 29) << false;
         QTest::newRow("month 4") << jan15 << 2 << 4 << EncodeDate(2001, 4, 15) << false;
         QTest::newRow("month 12") << jan15 << 2 << 12 << EncodeDate(2001, 12, 15) << false;
         QTest::newRow("year 1") << jan15 << 1 << 1 << EncodeDate(1, 1, 15) << false;
         QTest::newRow("year 9999") << jan15 << 1 << 9999 << EncodeDate(9999, 1, 15) << false;
-        QTest::newRow("year 2004 keeps 29 Feb") << EncodeDate(2000, 2, 29) << 1 << 2004 << EncodeDate(2004, 2, 29) << false;
+        QTest::newRow("year 2004 keeps 29 Feb")
+            << EncodeDate(2000, 2, 29) << 1 << 2004 << EncodeDate(2004, 2, 29) << false;
 
-        QTest::newRow("day 31 in April ignored") << EncodeDate(2001, 4, 4) << 3 << 31 << 0.0 << false;
-        QTest::newRow("day 29 in common Feb ignored") << EncodeDate(2001, 2, 4) << 3 << 29 << 0.0 << false;
+        QTest::newRow("day 31 in April ignored")
+            << EncodeDate(2001, 4, 4) << 3 << 31 << 0.0 << false;
+        QTest::newRow("day 29 in common Feb ignored")
+            << EncodeDate(2001, 2, 4) << 3 << 29 << 0.0 << false;
         QTest::newRow("month 13 ignored") << jan15 << 2 << 13 << 0.0 << false;
         QTest::newRow("day 0 ignored") << jan15 << 3 << 0 << 0.0 << false;
         QTest::newRow("month 0 ignored") << jan15 << 2 << 0 << 0.0 << false;
@@ -344,7 +357,8 @@ private slots:
         QTest::newRow("month 2 on 31 Jan") << EncodeDate(2001, 1, 31) << 2 << 2 << 0.0 << true;
         QTest::newRow("month 4 on 31 Jan") << EncodeDate(2001, 1, 31) << 2 << 4 << 0.0 << true;
         QTest::newRow("month 2 on 30 Jan leap") << EncodeDate(2004, 1, 30) << 2 << 2 << 0.0 << true;
-        QTest::newRow("year 2001 on 29 Feb 2004") << EncodeDate(2004, 2, 29) << 1 << 2001 << 0.0 << true;
+        QTest::newRow("year 2001 on 29 Feb 2004")
+            << EncodeDate(2004, 2, 29) << 1 << 2001 << 0.0 << true;
         QTest::newRow("year 10000") << jan15 << 1 << 10000 << 0.0 << true;
     }
 

@@ -5,9 +5,7 @@
 #include <QRect>
 #include <QString>
 
-TCanvas::TCanvas(QPainter& painter, const QPalette& palette)
-    : FPainter(painter)
-    , FPalette(palette)
+TCanvas::TCanvas(QPainter& painter, const QPalette& palette) : FPainter(painter), FPalette(palette)
 {
 }
 

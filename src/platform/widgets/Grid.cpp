@@ -12,8 +12,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-TCustomGrid::TCustomGrid(QWidget* parent)
-    : QWidget(parent)
+TCustomGrid::TCustomGrid(QWidget* parent) : QWidget(parent)
 {
     InstallGridAccessibility();
     setFocusPolicy(Qt::StrongFocus);
@@ -217,9 +216,7 @@ void TCustomGrid::DblClick()
         OnDblClick(this);
 }
 
-void TCustomGrid::SizeChanged(int /*clientWidth*/, int /*clientHeight*/)
-{
-}
+void TCustomGrid::SizeChanged(int /*clientWidth*/, int /*clientHeight*/) {}
 
 TCanvas& TCustomGrid::Canvas()
 {

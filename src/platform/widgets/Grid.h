@@ -18,7 +18,11 @@ struct TGridDrawState
     bool Fixed = false;    // a header cell
 };
 
-enum class TBorderStyle { None, Single };
+enum class TBorderStyle
+{
+    None,
+    Single
+};
 
 // A grid of equal cells that paints itself and moves a single cursor cell by mouse and keys.
 // Fixed (header) rows and columns come first; all cells are always visible (no scrolling), and

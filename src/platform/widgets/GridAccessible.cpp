@@ -23,10 +23,7 @@ void InstallGridAccessibility()
     (void)installed;
 }
 
-TGridAccessible::TGridAccessible(TCustomGrid* grid)
-    : QAccessibleWidget(grid, QAccessible::Table)
-{
-}
+TGridAccessible::TGridAccessible(TCustomGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
 
 TGridAccessible::~TGridAccessible()
 {

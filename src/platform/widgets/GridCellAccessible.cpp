@@ -5,9 +5,7 @@
 #include <QWidget>
 
 TGridCellAccessible::TGridCellAccessible(TCustomGrid* grid, int row, int column)
-    : FGrid(grid)
-    , FRow(row)
-    , FColumn(column)
+    : FGrid(grid), FRow(row), FColumn(column)
 {
 }
 

@@ -180,8 +180,10 @@ private slots:
         grid.setPalette(palette);
         const QImage image = grid.grab().toImage();
         const QRect cell = grid.CellRect(2, 2);
-        QCOMPARE(QColor(image.pixel(cell.left() + cell.width(), cell.center().y())), QColor(90, 0, 90));
-        QCOMPARE(QColor(image.pixel(cell.center().x(), cell.top() + cell.height())), QColor(90, 0, 90));
+        QCOMPARE(QColor(image.pixel(cell.left() + cell.width(), cell.center().y())),
+                 QColor(90, 0, 90));
+        QCOMPARE(QColor(image.pixel(cell.center().x(), cell.top() + cell.height())),
+                 QColor(90, 0, 90));
         QCOMPARE(QColor(image.pixel(cell.center())), QColor(0, 90, 0));
     }
 
@@ -217,15 +219,22 @@ private slots:
         QTest::addColumn<int>("clicks");
         const int none = Qt::NoModifier;
         QTest::newRow("right") << QPoint(2, 2) << int(Qt::Key_Right) << none << QPoint(3, 2) << 1;
-        QTest::newRow("into a refused cell") << QPoint(2, 2) << int(Qt::Key_Down) << none << QPoint(2, 2) << 1;
-        QTest::newRow("page down aims at the last row") << QPoint(2, 2) << int(Qt::Key_PageDown) << none << QPoint(2, 4) << 1;
-        QTest::newRow("left stops at the fixed column") << QPoint(1, 2) << int(Qt::Key_Left) << none << QPoint(1, 2) << 0;
-        QTest::newRow("up stops at the fixed row") << QPoint(2, 1) << int(Qt::Key_Up) << none << QPoint(2, 1) << 0;
+        QTest::newRow("into a refused cell")
+            << QPoint(2, 2) << int(Qt::Key_Down) << none << QPoint(2, 2) << 1;
+        QTest::newRow("page down aims at the last row")
+            << QPoint(2, 2) << int(Qt::Key_PageDown) << none << QPoint(2, 4) << 1;
+        QTest::newRow("left stops at the fixed column")
+            << QPoint(1, 2) << int(Qt::Key_Left) << none << QPoint(1, 2) << 0;
+        QTest::newRow("up stops at the fixed row")
+            << QPoint(2, 1) << int(Qt::Key_Up) << none << QPoint(2, 1) << 0;
         QTest::newRow("home") << QPoint(3, 2) << int(Qt::Key_Home) << none << QPoint(1, 2) << 1;
         QTest::newRow("end") << QPoint(1, 2) << int(Qt::Key_End) << none << QPoint(4, 2) << 1;
-        QTest::newRow("page up") << QPoint(2, 4) << int(Qt::Key_PageUp) << none << QPoint(2, 1) << 1;
-        QTest::newRow("ctrl+home") << QPoint(3, 4) << int(Qt::Key_Home) << int(Qt::ControlModifier) << QPoint(1, 1) << 1;
-        QTest::newRow("ctrl+end") << QPoint(1, 1) << int(Qt::Key_End) << int(Qt::ControlModifier) << QPoint(4, 4) << 1;
+        QTest::newRow("page up") << QPoint(2, 4) << int(Qt::Key_PageUp) << none << QPoint(2, 1)
+                                 << 1;
+        QTest::newRow("ctrl+home")
+            << QPoint(3, 4) << int(Qt::Key_Home) << int(Qt::ControlModifier) << QPoint(1, 1) << 1;
+        QTest::newRow("ctrl+end") << QPoint(1, 1) << int(Qt::Key_End) << int(Qt::ControlModifier)
+                                  << QPoint(4, 4) << 1;
         QTest::newRow("a letter") << QPoint(2, 2) << int(Qt::Key_A) << none << QPoint(2, 2) << 0;
     }
 
