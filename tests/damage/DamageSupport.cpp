@@ -7,10 +7,16 @@
 #include <QProcess>
 #include <QTest>
 
-THelperRun RunHelper(const QString& dir, const QStringList& args, int timeoutMs)
+THelperRun RunHelper(const QString& dir, const QStringList& args, int timeoutMs,
+                     const QStringList& env)
 {
     QProcess p;
     p.setWorkingDirectory(dir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& setting : env)
+        environment.insert(setting.section(QLatin1Char('='), 0, 0),
+                           setting.section(QLatin1Char('='), 1));
+    p.setProcessEnvironment(environment);
     p.start(QStringLiteral(DAMAGE_HELPER), args);
     THelperRun run;
     if (!p.waitForStarted()) {

@@ -14,8 +14,9 @@ struct THelperRun
     QString Err; // the store's error message, trimmed
 };
 
-// Runs damage_helper with the arguments in dir as current directory.
-THelperRun RunHelper(const QString& dir, const QStringList& args, int timeoutMs = 30000);
+// Runs damage_helper with the arguments in dir as current directory; env adds NAME=value.
+THelperRun RunHelper(const QString& dir, const QStringList& args, int timeoutMs = 30000,
+                     const QStringList& env = {});
 
 QByteArray ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);

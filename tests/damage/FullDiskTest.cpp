@@ -17,6 +17,8 @@ private slots:
     void saveBeyondFileSizeLimitKeepsOldFile();
     void saveOnFullFileSystemKeepsOldFile_data();
     void saveOnFullFileSystemKeepsOldFile();
+    void saveWhoseFlushFailsKeepsOldFile_data();
+    void saveWhoseFlushFailsKeepsOldFile();
 
 private:
     void AddRows();
@@ -122,6 +124,41 @@ void FullDiskTest::saveOnFullFileSystemKeepsOldFile()
         RunHelper(dir.path(), {"save", kind, fileName, inputs.filePath("new.in")});
     QVERIFY(run.Finished);
     QVERIFY2(!run.Crashed, "the save crashed instead of reporting the error");
+    QCOMPARE(run.Err, QString("Stream write error"));
+    QCOMPARE(run.ExitCode, 3);
+    CheckFailedSaveLeftNoTrace(dir.path(), fileName, oldBytes, before);
+}
+
+void FullDiskTest::saveWhoseFlushFailsKeepsOldFile_data()
+{
+    AddRows();
+}
+
+// The new bytes may sit in memory only: when flushing them fails, the save has not happened,
+// and replacing the old file then would swap a safe copy for one that may never reach the disk.
+void FullDiskTest::saveWhoseFlushFailsKeepsOldFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, oldBytes);
+    QFETCH(QByteArray, newBytes);
+
+    QTemporaryDir dir;
+    QTemporaryDir inputs;
+    QVERIFY(dir.isValid() && inputs.isValid());
+    WriteBytes(inputs.filePath("new.in"), newBytes);
+    if (!oldBytes.isEmpty())
+        WriteBytes(dir.filePath(fileName), oldBytes);
+    const QStringList before = DirEntries(dir.path());
+
+    // A sanitized helper would refuse a preload that comes before its runtime.
+    const QStringList env{"LD_PRELOAD=" DAMAGE_FAILSYNC, "DAMAGE_FAIL_SYNC=1",
+                          "ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS") +
+                              ":verify_asan_link_order=0"};
+    const THelperRun run =
+        RunHelper(dir.path(), {"save", kind, fileName, inputs.filePath("new.in")}, 30000, env);
+    QVERIFY(run.Finished);
+    QVERIFY2(!run.Crashed, qPrintable(run.Err));
     QCOMPARE(run.Err, QString("Stream write error"));
     QCOMPARE(run.ExitCode, 3);
     CheckFailedSaveLeftNoTrace(dir.path(), fileName, oldBytes, before);
