@@ -14,46 +14,16 @@
 
 namespace {
 
-// ICU ignores most C0 controls; then a line starting with such bytes would sort by what
-// follows them, and a yearly line could land among the dated ones. So every control byte
-// 0x01..0x1F weighs like whitespace (ahead of digits and letters). Hyphen and apostrophe
-// are ordinary punctuation here: they count, and sort ahead of digits and letters.
-QString ControlRules()
-{
-    QString rules = QStringLiteral("&[before 1]' '");
-    for (char16_t c = 0x01; c < 0x20; ++c) {
-        if (c >= 0x09 && c <= 0x0D)
-            continue; // already whitespace in ICU's root order
-        rules += QStringLiteral(" < '") + QChar(c) + QLatin1Char('\'');
-    }
-    return rules;
-}
-
 UCollator* OpenCollator(const QByteArray& locale)
 {
+    // The locale's own tailoring comes precompiled with ICU; building rules of our own
+    // instead would cost tens of milliseconds at every start.
     UErrorCode status = U_ZERO_ERROR;
-    UCollator* base = ucol_open(locale.constData(), &status);
+    UCollator* collator = ucol_open(locale.constData(), &status);
     if (U_FAILURE(status)) {
         status = U_ZERO_ERROR;
-        base = ucol_open("", &status);
+        collator = ucol_open("", &status);
     }
-    int32_t length = 0;
-    const UChar* tailoring = ucol_getRules(base, &length);
-    QString rules = QString::fromUtf16(tailoring, length) + QLatin1Char(' ') + ControlRules();
-    UParseError parseError{};
-    status = U_ZERO_ERROR;
-    UCollator* collator =
-        ucol_openRules(reinterpret_cast<const UChar*>(rules.utf16()), int32_t(rules.size()),
-                       UCOL_DEFAULT, UCOL_DEFAULT_STRENGTH, &parseError, &status);
-    if (U_FAILURE(status)) {
-        // The locale's own rules did not combine with ours: keep ours on the root order.
-        rules = ControlRules();
-        status = U_ZERO_ERROR;
-        collator =
-            ucol_openRules(reinterpret_cast<const UChar*>(rules.utf16()), int32_t(rules.size()),
-                           UCOL_DEFAULT, UCOL_DEFAULT_STRENGTH, &parseError, &status);
-    }
-    ucol_close(base);
     if (U_FAILURE(status))
         return nullptr;
 
@@ -111,6 +81,38 @@ QString Decode(QByteArrayView bytes, TTextEncoding encoding)
     return DecodeText(bytes, encoding);
 }
 
+// ICU ignores most C0 controls; then a line starting with such bytes would sort by what
+// follows them, and a yearly line could land among the dated ones. So every control
+// 0x01..0x1F weighs like a tab, which is whitespace and sorts ahead of digits and letters;
+// the folded tie-break below still keeps such lines apart from their tab twins. Hyphen and
+// apostrophe are ordinary punctuation here: they count, and sort ahead of digits and letters.
+bool IsIgnoredControl(char16_t c)
+{
+    return (c >= 0x01 && c <= 0x08) || (c >= 0x0E && c <= 0x1F);
+}
+
+QByteArray ControlsAsTabs(QByteArrayView text)
+{
+    QByteArray copy;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (IsIgnoredControl(static_cast<unsigned char>(text[i]))) {
+            if (copy.isNull())
+                copy = text.toByteArray();
+            copy[i] = '\t';
+        }
+    }
+    return copy.isNull() ? QByteArray::fromRawData(text.data(), text.size()) : copy;
+}
+
+QString ControlsAsTabs(QString text)
+{
+    for (QChar& c : text) {
+        if (IsIgnoredControl(c.unicode()))
+            c = u'\t';
+    }
+    return text;
+}
+
 } // namespace
 
 const TCollation& TCollation::User()
@@ -142,12 +144,19 @@ TCollation::~TCollation()
     ucol_close(FCollator);
 }
 
-// Pure-ASCII texts compare through a rank per byte when that provably gives ICU's answer:
-// no contraction or expansion among ASCII characters, every character weighs at the first
-// level, neighbouring ranks differ at the first level, and equal ranks are case pairs.
-void TCollation::BuildAsciiTable()
+namespace {
+
+bool AllAscii(const UChar* text, int32_t length)
 {
-    FAsciiFast = false;
+    return std::all_of(text, text + std::min(length, int32_t(64)), [](UChar c) { return c < 0x80; });
+}
+
+} // namespace
+
+// The full list of contractions and expansions: what the quick test below must agree with.
+// It takes about ten milliseconds, too slow for every start.
+bool TCollation::AsciiFreeOfContractionsFully() const
+{
     UErrorCode status = U_ZERO_ERROR;
     USet* contractions = uset_openEmpty();
     USet* expansions = uset_openEmpty();
@@ -158,18 +167,41 @@ void TCollation::BuildAsciiTable()
         UChar32 start = 0, end = 0;
         UErrorCode s = U_ZERO_ERROR;
         const int32_t length = uset_getItem(contractions, i, &start, &end, buffer, 64, &s);
-        if (length > 0) {
-            tame = !std::all_of(buffer, buffer + std::min(length, 64),
-                                [](UChar c) { return c < 0x80; });
-        } else if (start < 0x80) {
-            tame = false;
-        }
+        tame = length > 0 ? !AllAscii(buffer, length) : start >= 0x80;
     }
     for (UChar32 c = 1; tame && c < 0x80; ++c)
         tame = !uset_contains(expansions, c);
     uset_close(contractions);
     uset_close(expansions);
-    if (!tame)
+    return tame;
+}
+
+// ICU's root order has no contraction or expansion among ASCII characters; a locale can
+// only bring one in through its tailoring, so a tailoring that touches no ASCII character
+// or all-ASCII string leaves them alone.
+bool TCollation::AsciiFreeOfContractions() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    USet* tailored = ucol_getTailoredSet(FCollator, &status);
+    bool tame = U_SUCCESS(status);
+    UChar buffer[64];
+    for (int32_t i = 0; tame && i < uset_getItemCount(tailored); ++i) {
+        UChar32 start = 0, end = 0;
+        UErrorCode s = U_ZERO_ERROR;
+        const int32_t length = uset_getItem(tailored, i, &start, &end, buffer, 64, &s);
+        tame = length > 0 ? !AllAscii(buffer, length) : start >= 0x80;
+    }
+    uset_close(tailored);
+    return tame;
+}
+
+// Pure-ASCII texts compare through a rank per byte when that provably gives ICU's answer:
+// no contraction or expansion among ASCII characters, every character weighs at the first
+// level, neighbouring ranks differ at the first level, and equal ranks are case pairs.
+void TCollation::BuildAsciiTable()
+{
+    FAsciiFast = false;
+    if (!AsciiFreeOfContractions())
         return;
 
     // Characters ICU ignores altogether (DEL) stay out: texts holding them go through ICU.
@@ -266,11 +298,13 @@ int TCollation::CompareIcu(QByteArrayView a, QByteArrayView b, TTextEncoding enc
 {
     UCollationResult result = UCOL_EQUAL;
     if (encoding == TTextEncoding::Utf8) {
+        const QByteArray wa = ControlsAsTabs(a), wb = ControlsAsTabs(b);
         UErrorCode status = U_ZERO_ERROR;
-        result = ucol_strcollUTF8(FCollator, a.data(), int32_t(a.size()), b.data(),
-                                  int32_t(b.size()), &status);
+        result = ucol_strcollUTF8(FCollator, wa.data(), int32_t(wa.size()), wb.data(),
+                                  int32_t(wb.size()), &status);
     } else {
-        const QString sa = Decode(a, encoding), sb = Decode(b, encoding);
+        const QString sa = ControlsAsTabs(Decode(a, encoding));
+        const QString sb = ControlsAsTabs(Decode(b, encoding));
         result = ucol_strcoll(FCollator, reinterpret_cast<const UChar*>(sa.utf16()),
                               int32_t(sa.size()), reinterpret_cast<const UChar*>(sb.utf16()),
                               int32_t(sb.size()));

@@ -45,6 +45,11 @@ public:
     // Always through ICU: what the fast path must agree with.
     int CompareIcu(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const;
 
+    // Whether no contraction or expansion involves ASCII characters only: the quick test
+    // from the locale's tailoring, and the slow one from ICU's full list.
+    bool AsciiFreeOfContractions() const;
+    bool AsciiFreeOfContractionsFully() const;
+
 private:
     void BuildAsciiTable();
 

@@ -18,6 +18,8 @@ private slots:
     void onlyLetterCaseMakesLinesEqual_data();
     void onlyLetterCaseMakesLinesEqual();
     void asciiFastPathAgreesWithIcu();
+    void quickContractionTestNeverClaimsMoreThanIcuList_data();
+    void quickContractionTestNeverClaimsMoreThanIcuList();
     void orderIsTransitiveAcrossScripts();
     void localeNameComesFromPosixName_data();
     void localeNameComesFromPosixName();
@@ -179,6 +181,32 @@ void TestCollation::asciiFastPathAgreesWithIcu()
                                      .arg(icu)));
         }
     }
+}
+
+// The start-up test reads only the locale's tailoring; it must never call ASCII free of
+// contractions where ICU's full list has one (Czech "ch", Danish "aa" must be caught).
+void TestCollation::quickContractionTestNeverClaimsMoreThanIcuList_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<bool>("free");
+    QTest::newRow("root") << QByteArray("C") << true;
+    QTest::newRow("en_US") << QByteArray("en_US.UTF-8") << true;
+    QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << true;
+    QTest::newRow("cs_CZ") << QByteArray("cs_CZ.UTF-8") << false;
+    QTest::newRow("da_DK") << QByteArray("da_DK.UTF-8") << false;
+    QTest::newRow("hr_HR") << QByteArray("hr_HR.UTF-8") << false;
+    QTest::newRow("sv_SE") << QByteArray("sv_SE.UTF-8") << true;
+    QTest::newRow("th_TH") << QByteArray("th_TH.UTF-8") << true;
+}
+
+void TestCollation::quickContractionTestNeverClaimsMoreThanIcuList()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(bool, free);
+    const TCollation collation(locale);
+    QCOMPARE(collation.AsciiFreeOfContractions(), free);
+    if (collation.AsciiFreeOfContractions())
+        QVERIFY(collation.AsciiFreeOfContractionsFully());
 }
 
 // ASCII lines go through the fast path, the others through ICU: mixed, the order must still
