@@ -94,10 +94,7 @@ void TEvents::DeleteEvents(TDateTime date)
     if (Sorted() && !FYearly.contains(MonthDayOf(date)) && !FDated.contains(int(date)))
         return;
     const QByteArray dateText = DateText(date);
-    for (int i = TStringList::Count() - 1; i >= 0; --i) {
-        if (OnDate(Line(i), dateText))
-            Delete(i);
-    }
+    DeleteWhere([&](QByteArrayView line) { return OnDate(line, dateText); });
 }
 
 void TEvents::AddEvent(const QByteArray& text, TDateTime date)

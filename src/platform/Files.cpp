@@ -108,7 +108,7 @@ TSafeWriter::TSafeWriter(const QString& fileName)
             // Not fatal: the content is what matters; the owner stays root.
         }
     }
-    FBuffer.reserve(kChunk);
+    FBuffer = std::make_unique<char[]>(size_t(kBufferSize));
 }
 
 TSafeWriter::~TSafeWriter()
@@ -117,30 +117,30 @@ TSafeWriter::~TSafeWriter()
         FFile->cancelWriting();
 }
 
-void TSafeWriter::Write(QByteArrayView bytes)
+// The buffer is full: send it, and a large piece straight after it.
+void TSafeWriter::WriteThrough(QByteArrayView bytes)
 {
-    if (FBuffer.size() + bytes.size() > kChunk) {
-        Flush();
-        if (bytes.size() >= kChunk) {
-            if (FFile->write(bytes.data(), bytes.size()) != bytes.size() || !FFile->flush()) {
-                FFile->cancelWriting();
-                throw EWriteError();
-            }
-            return;
-        }
+    Flush();
+    if (bytes.size() < kBufferSize) {
+        std::memcpy(FBuffer.get(), bytes.data(), size_t(bytes.size()));
+        FUsed = bytes.size();
+        return;
     }
-    FBuffer.append(bytes);
+    if (FFile->write(bytes.data(), bytes.size()) != bytes.size() || !FFile->flush()) {
+        FFile->cancelWriting();
+        throw EWriteError();
+    }
 }
 
 void TSafeWriter::Flush()
 {
-    if (FBuffer.isEmpty())
+    if (FUsed == 0)
         return;
-    if (FFile->write(FBuffer) != FBuffer.size() || !FFile->flush()) {
+    if (FFile->write(FBuffer.get(), FUsed) != FUsed || !FFile->flush()) {
         FFile->cancelWriting();
         throw EWriteError();
     }
-    FBuffer.truncate(0);
+    FUsed = 0;
 }
 
 void TSafeWriter::Commit()

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstring>
 #include <memory>
 
 class QSaveFile;
@@ -28,16 +29,29 @@ public:
     TSafeWriter& operator=(const TSafeWriter&) = delete;
 
     // Buffered; the bytes go out in chunks, so a large file needs no second copy in memory.
-    void Write(QByteArrayView bytes);
+    // Inline: a save calls it twice for every line.
+    void Write(QByteArrayView bytes)
+    {
+        if (bytes.size() > kBufferSize - FUsed) {
+            WriteThrough(bytes);
+            return;
+        }
+        std::memcpy(FBuffer.get() + FUsed, bytes.data(), size_t(bytes.size()));
+        FUsed += bytes.size();
+    }
     void Commit();
 
 private:
+    static constexpr qsizetype kBufferSize = 1 << 20;
+
+    void WriteThrough(QByteArrayView bytes);
     void Flush();
 
     QString FName;
     QString FTarget;
     std::unique_ptr<QSaveFile> FFile;
-    QByteArray FBuffer;
+    std::unique_ptr<char[]> FBuffer;
+    qsizetype FUsed = 0;
 };
 
 void WriteWholeFile(const QString& fileName, QByteArrayView bytes);

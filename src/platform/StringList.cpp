@@ -118,6 +118,21 @@ void TStringList::Delete(int index)
     FLines.removeAt(index);
 }
 
+void TStringList::DeleteWhere(const std::function<bool(QByteArrayView)>& doomed)
+{
+    auto out = FLines.begin();
+    for (auto it = FLines.begin(); it != FLines.end(); ++it) {
+        if (doomed(*it)) {
+            LineRemoved(*it);
+            continue;
+        }
+        if (out != it)
+            *out = std::move(*it);
+        ++out;
+    }
+    FLines.erase(out, FLines.end());
+}
+
 void TStringList::Clear()
 {
     FLines.clear();

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class TCollation;
 
 // A list of byte lines. In sorted mode it keeps its lines in the collation's order, finds
@@ -53,6 +55,8 @@ public:
 
 protected:
     QByteArrayView Line(int index) const { return FLines[index]; }
+    // Deletes every line the predicate picks in one pass, so a large list shifts once.
+    void DeleteWhere(const std::function<bool(QByteArrayView)>& doomed);
     // Hooks for an index kept by a descendant.
     virtual void LineAdded(QByteArrayView line);
     virtual void LineRemoved(QByteArrayView line);
