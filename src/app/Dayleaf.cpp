@@ -80,6 +80,9 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/dayleaf/dayleaf-32.png")));
 
+    // One font for everything, so that start-up loads no second one.
+    QApplication::setFont(TMainForm::WindowFont());
+
     // Before the window, so a signal during start-up waits for the loop instead of killing.
     TSessionEnd sessionEnd;
     TMainForm form;

@@ -65,10 +65,7 @@ TMainForm::TMainForm(QWidget* parent)
     setWindowTitle(QStringLiteral("Dayleaf"));
     if (!QGuiApplication::windowIcon().isNull())
         setWindowIcon(QGuiApplication::windowIcon());
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("sans-serif")});
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowFont());
     move(330, 270);
     setFixedSize(411, ClientHeight);
 
@@ -121,6 +118,15 @@ TMainForm::TMainForm(QWidget* parent)
     HookEvents();
     FormCreate(this);
     EventsMemo->setFocus();
+}
+
+QFont TMainForm::WindowFont()
+{
+    // The stand-in for an 8-point "MS Sans Serif" at 96 dots per inch.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("sans-serif")});
+    font.setPixelSize(11);
+    return font;
 }
 
 TMainForm::~TMainForm()

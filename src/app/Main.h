@@ -4,6 +4,7 @@
 #include "DateTime.h"
 #include "Encoding.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <memory>
@@ -33,6 +34,9 @@ public:
     static constexpr int WideClientWidth = 410;
     static constexpr int NarrowClientWidth = 245;
     static constexpr int ClientHeight = 217;
+
+    // Liberation Sans 11 px, else the desktop's sans.
+    static QFont WindowFont();
 
     // The may-close query, as the user closing the window makes it. With toStderr, as at
     // the end of a session, failures also go to standard error and nothing is asked.

@@ -15,7 +15,9 @@ TTray::TTray(QWidget* owner)
                 if (reason == QSystemTrayIcon::DoubleClick)
                     RestoreApplication();
             });
-    FIcon->show();
+    // Shown from the event loop's first turn, before any input is handled: adding it to the
+    // notification area takes several X round trips that would delay the window's first map.
+    QMetaObject::invokeMethod(FIcon, &QSystemTrayIcon::show, Qt::QueuedConnection);
 }
 
 TTray::~TTray()
