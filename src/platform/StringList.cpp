@@ -21,6 +21,8 @@ QList<QByteArray> SplitLines(const QByteArray& data, qsizetype& used)
     QList<QByteArray> lines;
     const char* p = data.constData();
     const char* end = p + data.size();
+    // Growing a list of a million lines step by step costs more than counting them first.
+    lines.reserve(std::count(p, end, '\n') + 1);
     while (p < end) {
         const char* start = p;
         while (p < end && *p != '\r' && *p != '\n' && *p != '\0')
