@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 // What an answered message box showed.
@@ -104,5 +105,10 @@ inline bool RunAsOrdinaryUser()
     if (::geteuid() != 0)
         return true;
     const uid_t nobody = 65534;
-    return ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+    if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+        return false;
+    // A changed user makes the process undumpable, which stops the leak checker from
+    // inspecting it at exit.
+    ::prctl(PR_SET_DUMPABLE, 1);
+    return true;
 }
