@@ -125,6 +125,10 @@ void SaveOrderTest::saveFlushesFileThenReplacesThenFlushesDirectory()
     const QString log = inputs.filePath("trace");
     QProcess p;
     p.setWorkingDirectory(dirPath);
+    // The leak checker of a sanitized helper cannot run under a tracer.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    p.setProcessEnvironment(env);
     p.start(strace,
             {"-f", "-y", "-o", log, "-e",
              "trace=openat,write,pwrite64,writev,fsync,fdatasync,sync_file_range,"
