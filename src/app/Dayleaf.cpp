@@ -78,7 +78,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(DAYLEAF_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("dayleaf"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/dayleaf/dayleaf-32.png")));
+    // Loading the picture starts Qt's image reader; the window gets its icon one loop turn
+    // after its first map, before the tray icon (queued later) takes it up.
+    QMetaObject::invokeMethod(
+        &app,
+        [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/dayleaf/dayleaf-32.png"))); },
+        Qt::QueuedConnection);
 
     // One font for everything, so that start-up loads no second one.
     QApplication::setFont(TMainForm::WindowFont());

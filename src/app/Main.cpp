@@ -63,8 +63,6 @@ TMainForm::TMainForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Dayleaf"));
-    if (!QGuiApplication::windowIcon().isNull())
-        setWindowIcon(QGuiApplication::windowIcon());
     setFont(WindowFont());
     move(330, 270);
     setFixedSize(411, ClientHeight);

@@ -1,6 +1,5 @@
 #include "Tray.h"
 
-#include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -8,7 +7,6 @@ TTray::TTray(QWidget* owner)
     : QObject(owner), FOwner(owner), FIcon(new QSystemTrayIcon(this))
 {
     setObjectName(QStringLiteral("Tray1"));
-    FIcon->setIcon(QGuiApplication::windowIcon());
     // Qt reports a Trigger before every DoubleClick; only the double click acts.
     connect(FIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -17,7 +15,13 @@ TTray::TTray(QWidget* owner)
             });
     // Shown from the event loop's first turn, before any input is handled: adding it to the
     // notification area takes several X round trips that would delay the window's first map.
-    QMetaObject::invokeMethod(FIcon, &QSystemTrayIcon::show, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        FIcon,
+        [this] {
+            FIcon->setIcon(FOwner->windowIcon());
+            FIcon->show();
+        },
+        Qt::QueuedConnection);
 }
 
 TTray::~TTray()
