@@ -452,6 +452,23 @@ private slots:
         QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "unsaved yet"));
     }
 
+    void switchingToAnotherWindowDoesNotSave()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        TypeEvents("half typed");
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(ReadBytes("Events.txt"), QByteArray());
+        // Back in the window, the memo still has the focus; leaving it saves.
+        FForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        QCOMPARE(Focus(), FForm->EventsMemo);
+        ClickDay(6);
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "half typed"));
+    }
+
     void readOnlyEventsFileReportsOnLeavingTheMemoAndKeepsTheTypedEvents()
     {
         WriteBytes("Events.txt", Dated("2001-05-06", "Lunch"));
