@@ -146,6 +146,13 @@ void TSafeWriter::Flush()
 void TSafeWriter::Commit()
 {
     Flush();
+    // QSaveFile syncs before the rename but ignores a failed sync; a disk that could not
+    // take the bytes must not replace the old file with a file it may not hold.
+    if (::fsync(FFile->handle()) != 0) {
+        FFile->cancelWriting();
+        FFile.reset();
+        throw EWriteError();
+    }
     if (!FFile->commit()) {
         const bool writeFailed = FFile->error() == QFileDevice::WriteError;
         FFile.reset();
