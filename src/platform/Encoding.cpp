@@ -1,5 +1,8 @@
 #include "Encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <QStringDecoder>
 
 namespace {
@@ -31,6 +34,16 @@ bool IsValidUtf8(QByteArrayView bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
+        // Diaries are mostly ASCII: skip it eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (word & 0x8080808080808080ull)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;

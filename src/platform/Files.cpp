@@ -1,6 +1,7 @@
 #include "Files.h"
 
 #include "Exceptions.h"
+#include "Memory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +58,7 @@ QByteArray ReadWholeFile(const QString& fileName, qint64 maxBytes, bool* tooLarg
         return {};
     }
     QByteArray data(qsizetype(st.st_size), Qt::Uninitialized);
+    PrefaultBlock(data.data(), size_t(data.size()));
     qsizetype filled = 0;
     for (;;) {
         if (filled == data.size()) {

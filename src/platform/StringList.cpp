@@ -2,6 +2,7 @@
 
 #include "Collation.h"
 #include "Files.h"
+#include "Memory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +24,7 @@ QList<QByteArray> SplitLines(const QByteArray& data, qsizetype& used)
     const char* end = p + data.size();
     // Growing a list of a million lines step by step costs more than counting them first.
     lines.reserve(std::count(p, end, '\n') + 1);
+    PrefaultBlock(lines.data(), size_t(lines.capacity()) * sizeof(QByteArray));
     while (p < end) {
         const char* start = p;
         while (p < end && *p != '\r' && *p != '\n' && *p != '\0')

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstddef>
+
+// Maps in all pages of a large block that is about to be filled, in one call. A big diary
+// is read into a few such blocks at start, and taking the pages one fault at a time costs
+// about as much as reading the file. Only a hint: nothing changes where the kernel declines.
+void PrefaultBlock(void* data, std::size_t size);
