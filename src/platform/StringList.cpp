@@ -15,43 +15,66 @@ bool IsView(const QByteArray& line)
     return !line.isEmpty() && !const_cast<QByteArray&>(line).data_ptr().isMutable();
 }
 
-// Lines of the data as views into it: CR, LF or NUL end a line; after it one CR, then one
-// LF are skipped; a NUL ends everything.
-QList<QByteArray> SplitLines(const QByteArray& data, qsizetype& used)
+// The end of what a load reads: the first NUL, or the end of the data.
+qsizetype DataEnd(const QByteArray& data)
+{
+    const void* nul = std::memchr(data.constData(), '\0', size_t(data.size()));
+    return nul ? static_cast<const char*>(nul) - data.constData() : data.size();
+}
+
+// Where the next c stands at or after p, or end.
+const char* Next(const char* p, const char* end, char c)
+{
+    const void* found = std::memchr(p, c, size_t(end - p));
+    return found ? static_cast<const char*>(found) : end;
+}
+
+// Lines of data[0, used) as views into it: CR or LF end a line; after it one CR, then one
+// LF are skipped. used ends at the first NUL, which ends everything.
+QList<QByteArray> SplitLines(const QByteArray& data, qsizetype used)
 {
     QList<QByteArray> lines;
     const char* p = data.constData();
-    const char* end = p + data.size();
+    const char* end = p + used;
     // Growing a list of a million lines step by step costs more than counting them first.
     lines.reserve(std::count(p, end, '\n') + 1);
     PrefaultBlock(lines.data(), size_t(lines.capacity()) * sizeof(QByteArray));
+    const char* cr = Next(p, end, '\r');
+    const char* lf = Next(p, end, '\n');
     while (p < end) {
-        const char* start = p;
-        while (p < end && *p != '\r' && *p != '\n' && *p != '\0')
-            ++p;
-        if (p == start && p < end && *p == '\0')
-            break;
-        lines.append(QByteArray::fromRawData(start, p - start));
-        if (p < end && *p == '\0')
-            break;
+        if (cr < p)
+            cr = Next(p, end, '\r');
+        if (lf < p)
+            lf = Next(p, end, '\n');
+        const char* stop = std::min(cr, lf);
+        lines.append(QByteArray::fromRawData(p, stop - p));
+        p = stop;
         if (p < end && *p == '\r')
             ++p;
         if (p < end && *p == '\n')
             ++p;
     }
-    used = p - data.constData();
     return lines;
 }
 
 } // namespace
 
-TStringList::TStringList() : FCollation(&TCollation::User()) {}
+TStringList::TStringList() = default;
 
 TStringList::TStringList(const TCollation& collation) : FCollation(&collation) {}
 
 TStringList::~TStringList()
 {
     FLines.clear(); // views go before the buffer they point into
+}
+
+// The user's collation is opened when a first comparison needs it: a new or empty diary
+// starts without loading ICU's tables.
+const TCollation& TStringList::Collation() const
+{
+    if (!FCollation)
+        FCollation = &TCollation::User();
+    return *FCollation;
 }
 
 int TStringList::Count() const
@@ -67,7 +90,7 @@ QByteArray TStringList::Get(int index) const
 
 int TStringList::Compare(QByteArrayView a, QByteArrayView b) const
 {
-    return FCollation->Compare(a, b, FEncoding);
+    return Collation().Compare(a, b, FEncoding);
 }
 
 bool TStringList::Find(const QByteArray& line, int& index) const
@@ -183,7 +206,7 @@ void TStringList::SortUnique(QList<QByteArray>& lines) const
     if (ordered)
         return;
 
-    const TCollation& collation = *FCollation;
+    const TCollation& collation = Collation();
     const TTextEncoding encoding = FEncoding;
     // The items carry the start of each line's key, so most comparisons touch no line.
     std::vector<TSortItem> items(n);
@@ -243,10 +266,11 @@ void TStringList::LoadFromFile(const QString& fileName)
 
 void TStringList::LoadFromBytes(const QByteArray& data)
 {
+    const qsizetype used = DataEnd(data);
     QByteArray buffer = data;
-    if (!buffer.isEmpty() && !buffer.data_ptr().isMutable())
-        buffer = QByteArray(data.constData(), data.size()); // never keep a view of a view
-    qsizetype used = 0;
+    // Never keep a view of a view, nor a large tail after a NUL that no line uses.
+    if (!buffer.isEmpty() && (!buffer.data_ptr().isMutable() || used < buffer.size() / 2))
+        buffer = QByteArray(data.constData(), used);
     QList<QByteArray> lines = SplitLines(buffer, used);
     // The comparison reads the encoding, so it is set before sorting; a failure from here
     // on is only an out-of-memory one.

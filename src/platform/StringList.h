@@ -65,7 +65,9 @@ protected:
 private:
     void SortUnique(QList<QByteArray>& lines) const;
 
-    const TCollation* FCollation;
+    const TCollation& Collation() const;
+
+    mutable const TCollation* FCollation = nullptr;
     QList<QByteArray> FLines;
     QByteArray FBuffer; // the loaded lines' bytes, which they point into
     mutable QByteArray FSortedBlock; // handed from SortUnique to its caller
