@@ -151,6 +151,20 @@ bool AllAscii(const UChar* text, int32_t length)
     return std::all_of(text, text + std::min(length, int32_t(64)), [](UChar c) { return c < 0x80; });
 }
 
+// Whether the set holds an ASCII code point or a string of ASCII characters only.
+bool HasAsciiItem(const USet* set)
+{
+    UChar buffer[64];
+    for (int32_t i = 0; i < uset_getItemCount(set); ++i) {
+        UChar32 start = 0, end = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = uset_getItem(set, i, &start, &end, buffer, 64, &status);
+        if (length > 0 ? AllAscii(buffer, length) : start < 0x80)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // The full list of contractions and expansions: what the quick test below must agree with.
@@ -161,14 +175,7 @@ bool TCollation::AsciiFreeOfContractionsFully() const
     USet* contractions = uset_openEmpty();
     USet* expansions = uset_openEmpty();
     ucol_getContractionsAndExpansions(FCollator, contractions, expansions, true, &status);
-    bool tame = U_SUCCESS(status);
-    UChar buffer[64];
-    for (int32_t i = 0; tame && i < uset_getItemCount(contractions); ++i) {
-        UChar32 start = 0, end = 0;
-        UErrorCode s = U_ZERO_ERROR;
-        const int32_t length = uset_getItem(contractions, i, &start, &end, buffer, 64, &s);
-        tame = length > 0 ? !AllAscii(buffer, length) : start >= 0x80;
-    }
+    bool tame = U_SUCCESS(status) && !HasAsciiItem(contractions);
     for (UChar32 c = 1; tame && c < 0x80; ++c)
         tame = !uset_contains(expansions, c);
     uset_close(contractions);
@@ -183,14 +190,7 @@ bool TCollation::AsciiFreeOfContractions() const
 {
     UErrorCode status = U_ZERO_ERROR;
     USet* tailored = ucol_getTailoredSet(FCollator, &status);
-    bool tame = U_SUCCESS(status);
-    UChar buffer[64];
-    for (int32_t i = 0; tame && i < uset_getItemCount(tailored); ++i) {
-        UChar32 start = 0, end = 0;
-        UErrorCode s = U_ZERO_ERROR;
-        const int32_t length = uset_getItem(tailored, i, &start, &end, buffer, 64, &s);
-        tame = length > 0 ? !AllAscii(buffer, length) : start >= 0x80;
-    }
+    const bool tame = U_SUCCESS(status) && !HasAsciiItem(tailored);
     uset_close(tailored);
     return tame;
 }
