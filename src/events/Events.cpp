@@ -97,8 +97,11 @@ void TEvents::DeleteEvents(TDateTime date)
     DeleteWhere([&](QByteArrayView line) { return OnDate(line, dateText); });
 }
 
-void TEvents::AddEvent(const QByteArray& text, TDateTime date)
+void TEvents::AddEvent(const QByteArray& typed, TDateTime date)
 {
+    // The file cannot hold a NUL: reading stops there, and every later line would be lost.
+    QByteArray text = typed;
+    text.removeIf([](char c) { return c == '\0'; });
     if (Trim(text).isEmpty())
         return;
     QByteArray line = DateText(date);

@@ -52,6 +52,7 @@ private slots:
     void matchesDates();
     void addEventStoresTextAsTyped_data();
     void addEventStoresTextAsTyped();
+    void nulInTypedTextCannotCutTheFile();
     void yearlyEventOnLeapDay();
     void dayWithBothKindsListsYearlyFirst();
     void caseDuplicatesKeepFirst();
@@ -148,6 +149,19 @@ void TestEvents::addEventStoresTextAsTyped()
     QCOMPARE(All(events), stored);
     if (!stored.isEmpty())
         QCOMPARE(Texts(events, D(2001, 5, 3)), QByteArrayList{text});
+}
+
+// A NUL ends the data when the file is read back: pasted into the memo and stored as
+// typed, it would drop every later line at the next start.
+void TestEvents::nulInTypedTextCannotCutTheFile()
+{
+    TEvents events;
+    events.AddEvent("Later", D(2001, 5, 4));
+    events.AddEvent(QByteArray("Pas\0ted", 8), D(2001, 5, 3));
+    events.AddEvent(QByteArray("\0", 1), D(2001, 5, 3));
+    TEvents reloaded;
+    reloaded.LoadFromBytes(events.SaveToBytes());
+    QCOMPARE(All(reloaded), (QByteArrayList{"2001-05-03 Pasted", "2001-05-04 Later"}));
 }
 
 void TestEvents::yearlyEventOnLeapDay()
