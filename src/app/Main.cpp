@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTextCursor>
 
+#include <exception>
+
 namespace {
 
 const QString kEventsFile = QStringLiteral("Events.txt");
@@ -199,13 +201,20 @@ void TMainForm::FormDestroy(QObject*)
 
 void TMainForm::SaveEvents()
 {
+    SaveEventsFor(Calendar1->SelectedDate());
+}
+
+void TMainForm::SaveEventsFor(TDateTime date)
+{
     // The memo holds Unicode; a character the file's encoding lacks switches the whole
     // store to UTF-8 rather than losing it.
     if (!EncodeText(TMemoLines::MemoText(EventsMemo), FEvents->Encoding()))
         FEvents->ConvertToUtf8();
     FEventsEncoding = FEvents->Encoding();
     TMemoLines lines(EventsMemo, &FEventsEncoding);
-    FEvents->SetEvents(lines, Calendar1->SelectedDate());
+    FEvents->SetEvents(lines, date);
+    // From here the store holds the typing, whatever becomes of the file.
+    EventsMemo->document()->setModified(false);
     if (FEventsUnreadable)
         throw Exception(NotOverwrittenMessage(kEventsFile));
     FEvents->SaveToFile(kEventsFile);
@@ -220,9 +229,21 @@ void TMainForm::SaveNotes()
 
 void TMainForm::Calendar1Change(QObject*)
 {
+    // Qt sends no focus-out when the focus moves inside an inactive window (a wheel over
+    // the month list, say), so typing can reach here unsaved: store it under its own day.
+    std::exception_ptr failedSave;
+    if (EventsMemo->document()->isModified()) {
+        try {
+            SaveEventsFor(FMemoDate);
+        } catch (const std::exception&) {
+            failedSave = std::current_exception();
+        }
+    }
     EventsMemo->clear();
     TMemoLines lines(EventsMemo, &FEventsEncoding);
     FEvents->GetEvents(lines, Calendar1->SelectedDate());
+    FMemoDate = Calendar1->SelectedDate();
+    EventsMemo->document()->setModified(false);
     if (isActiveWindow())
         EventsMemo->setFocus(Qt::OtherFocusReason);
     QTextCursor cursor = EventsMemo->textCursor();
@@ -230,6 +251,8 @@ void TMainForm::Calendar1Change(QObject*)
     EventsMemo->setTextCursor(cursor);
     EventsMemo->ensureCursorVisible();
     ShowMonthYear();
+    if (failedSave)
+        std::rethrow_exception(failedSave);
 }
 
 void TMainForm::ShowMonthYear()

@@ -87,7 +87,11 @@ private:
     bool ConfirmUnsavedFiles(bool toStderr);
     void HookEvents();
 
+    void SaveEventsFor(TDateTime date);
+
     std::unique_ptr<TEvents> FEvents;
+    // The day whose events the events memo shows.
+    TDateTime FMemoDate = 0;
     // The text encodings of the two files, for the memos' bytes.
     TTextEncoding FEventsEncoding = TTextEncoding::Utf8;
     TTextEncoding FNotesEncoding = TTextEncoding::Utf8;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 
@@ -467,6 +468,29 @@ private slots:
         QCOMPARE(Focus(), FForm->EventsMemo);
         ClickDay(6);
         QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "half typed"));
+    }
+
+    // Focus moves inside an inactive window send no focus-out, so the memo's exit handler
+    // never runs; the typing must still be stored under the day it was typed for.
+    void wheelOverMonthListOfInactiveWindowKeepsTheTypedEvents()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        TypeEvents("half typed");
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        const QPointF pos = QRectF(FForm->MonthComboBox->rect()).center();
+        QWheelEvent wheel(pos, FForm->MonthComboBox->mapToGlobal(pos), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::sendEvent(FForm->MonthComboBox, &wheel);
+        QCOMPARE(FForm->Calendar1->Month(), 6);
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "half typed"));
+        // Back on the day, the memo shows what was typed.
+        FForm->Calendar1->SetMonth(5);
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QStringLiteral("half typed\n"));
     }
 
     void readOnlyEventsFileReportsOnLeavingTheMemoAndKeepsTheTypedEvents()
