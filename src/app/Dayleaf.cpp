@@ -92,6 +92,7 @@ int main(int argc, char* argv[])
     TSessionEnd sessionEnd;
     TMainForm form;
     QObject::connect(&sessionEnd, &TSessionEnd::Requested, &form, &TMainForm::EndSession);
+    sessionEnd.Start();
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager& manager) {

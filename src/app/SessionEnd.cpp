@@ -24,6 +24,8 @@ TSessionEnd::TSessionEnd(QObject* parent) : QObject(parent)
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gSignalPipe) != 0)
         return;
     FNotifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, this);
+    // A start-up error box runs its own loop: a signal then must wait for Start().
+    FNotifier->setEnabled(false);
     connect(FNotifier, &QSocketNotifier::activated, this, [this] {
         char buffer[16];
         while (::read(gSignalPipe[1], buffer, sizeof buffer) > 0) {
@@ -37,6 +39,12 @@ TSessionEnd::TSessionEnd(QObject* parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void TSessionEnd::Start()
+{
+    if (FNotifier)
+        FNotifier->setEnabled(true);
 }
 
 TSessionEnd::~TSessionEnd()

@@ -14,6 +14,9 @@ public:
     explicit TSessionEnd(QObject* parent = nullptr);
     ~TSessionEnd() override;
 
+    // Signals caught so far and from now on are reported; call once Requested is connected.
+    void Start();
+
 signals:
     void Requested();
 
