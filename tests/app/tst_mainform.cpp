@@ -81,6 +81,17 @@ class TestMainForm : public QObject
 
     QWidget* Focus() const { return QApplication::focusWidget(); }
 
+    // Starts on 5 May 2001, types into the events memo, then makes another window active.
+    bool TypeThenSwitchTo(QWidget& other, const QString& text)
+    {
+        if (!Start(2001, 5, 5))
+            return false;
+        TypeEvents(text);
+        other.show();
+        other.activateWindow();
+        return QTest::qWaitForWindowActive(&other);
+    }
+
     // A file this process cannot write, as a read-only file is to its user.
     bool MakeReadOnly(const QString& fileName)
     {
@@ -455,12 +466,8 @@ private slots:
 
     void switchingToAnotherWindowDoesNotSave()
     {
-        QVERIFY(Start(2001, 5, 5));
-        TypeEvents("half typed");
         QWidget other;
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(TypeThenSwitchTo(other, "half typed"));
         QCOMPARE(ReadBytes("Events.txt"), QByteArray());
         // Back in the window, the memo still has the focus; leaving it saves.
         FForm->activateWindow();
@@ -474,12 +481,8 @@ private slots:
     // never runs; the typing must still be stored under the day it was typed for.
     void wheelOverMonthListOfInactiveWindowKeepsTheTypedEvents()
     {
-        QVERIFY(Start(2001, 5, 5));
-        TypeEvents("half typed");
         QWidget other;
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(TypeThenSwitchTo(other, "half typed"));
         const QPointF pos = QRectF(FForm->MonthComboBox->rect()).center();
         QWheelEvent wheel(pos, FForm->MonthComboBox->mapToGlobal(pos), QPoint(),
                           QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
