@@ -1,3 +1,4 @@
+#include "DiaryFolder.h"
 #include "Main.h"
 #include "SessionEnd.h"
 
@@ -12,20 +13,28 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: dayleaf [--minimized]\n"
-    "A desk calendar and diary. Keeps Events.txt and Notes.txt in the current directory.\n"
+    "Usage: dayleaf [--dir DIR | --diary-folder] [--minimized]\n"
+    "A desk calendar and diary. Keeps Events.txt and Notes.txt in the diary folder: the\n"
+    "current folder, or $DAYLEAF_DIR when that is set.\n"
     "\n"
-    "  --minimized  start with only the notification-area icon showing\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n";
+    "  --dir DIR       keep the diary in the folder DIR, which must exist\n"
+    "  --diary-folder  keep the diary in the user's diary folder: $DAYLEAF_DIR, else\n"
+    "                  $XDG_DATA_HOME/dayleaf (~/.local/share/dayleaf), created if missing\n"
+    "                  (the desktop menu starts Dayleaf this way)\n"
+    "  --minimized     start with only the notification-area icon showing\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n";
 
 // Qt's own options that take a value; QApplication removes them from the arguments.
 bool IsQtOptionWithValue(const char* arg)
 {
-    static const char* const kOptions[] = {"-platform", "-platformpluginpath", "-platformtheme",
-                                           "-plugin", "-display", "-style", "-stylesheet",
-                                           "-qwindowgeometry", "-qwindowtitle", "-qwindowicon",
-                                           "-session", "-name", "-title"};
+    static const char* const kOptions[] = {"-platform",      "-platformpluginpath",
+                                           "-platformtheme", "-plugin",
+                                           "-display",       "-style",
+                                           "-stylesheet",    "-qwindowgeometry",
+                                           "-qwindowtitle",  "-qwindowicon",
+                                           "-session",       "-name",
+                                           "-title"};
     for (const char* option : kOptions) {
         if (std::strcmp(arg, option) == 0)
             return true;
@@ -35,8 +44,7 @@ bool IsQtOptionWithValue(const char* arg)
 
 bool IsQtFlag(const char* arg)
 {
-    static const char* const kFlags[] = {"-reverse", "-nograb", "-dograb", "-sync",
-                                         "-widgetcount"};
+    static const char* const kFlags[] = {"-reverse", "-nograb", "-dograb", "-sync", "-widgetcount"};
     for (const char* flag : kFlags) {
         if (std::strcmp(arg, flag) == 0)
             return true;
@@ -49,6 +57,7 @@ bool IsQtFlag(const char* arg)
 int main(int argc, char* argv[])
 {
     bool minimized = false;
+    TDiaryFolderRequest folder;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -61,6 +70,20 @@ int main(int argc, char* argv[])
         }
         if (std::strcmp(arg, "--minimized") == 0) {
             minimized = true;
+        } else if (std::strcmp(arg, "--diary-folder") == 0) {
+            folder = {};
+            folder.UserFolder = true;
+        } else if (std::strcmp(arg, "--dir") == 0 || std::strncmp(arg, "--dir=", 6) == 0) {
+            // The last of --dir and --diary-folder counts.
+            const char* dir = arg[5] == '=' ? arg + 6 : (i + 1 < argc ? argv[++i] : "");
+            if (*dir == '\0') {
+                std::fputs("dayleaf: --dir needs a folder\n"
+                           "Try 'dayleaf --help' for the arguments dayleaf takes.\n",
+                           stderr);
+                return 2;
+            }
+            folder = {};
+            folder.Dir = dir;
         } else if (IsQtOptionWithValue(arg) && i + 1 < argc) {
             ++i;
         } else if (!IsQtFlag(arg)) {
@@ -70,6 +93,12 @@ int main(int argc, char* argv[])
                          arg);
             return 2;
         }
+    }
+
+    // Before anything reads a file: the data file names are relative to this folder.
+    if (const std::string error = EnterDiaryFolder(folder); !error.empty()) {
+        std::fputs(error.c_str(), stderr);
+        return 2;
     }
 
     QApplication app(argc, argv);

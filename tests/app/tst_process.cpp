@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,21 +16,78 @@ class TestProcess : public QObject
 
     bool FOrdinaryUser = false;
 
-    // Starts dayleaf in dir and waits until its window has created the data files.
-    static bool StartIn(QProcess& process, const QString& dir)
+    // Starts dayleaf in dir and waits until its window has created the data files in
+    // filesDir (by default dir itself).
+    static bool StartIn(QProcess& process, const QString& dir, const QStringList& args = {},
+                        QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
+                        QString filesDir = {})
     {
+        if (filesDir.isEmpty())
+            filesDir = dir;
         process.setWorkingDirectory(dir);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(DAYLEAF_BINARY), {});
+        process.start(QStringLiteral(DAYLEAF_BINARY), args);
         if (!process.waitForStarted())
             return false;
         QElapsedTimer waited;
         waited.start();
-        while (!QFileInfo::exists(dir + "/Notes.txt") && waited.elapsed() < 20000)
+        while (!QFileInfo::exists(filesDir + "/Notes.txt") && waited.elapsed() < 20000 &&
+               process.state() == QProcess::Running)
             QTest::qWait(20);
-        return QFileInfo::exists(dir + "/Notes.txt");
+        return QFileInfo::exists(filesDir + "/Notes.txt");
+    }
+
+    // The arguments the menu entry starts dayleaf with.
+    static QStringList DesktopEntryArgs()
+    {
+        QFile entry(QStringLiteral(DAYLEAF_DESKTOP_FILE));
+        if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {"<no desktop entry>"};
+        while (!entry.atEnd()) {
+            const QString line = QString::fromUtf8(entry.readLine()).trimmed();
+            if (line.startsWith("Exec=")) {
+                QStringList words = line.mid(5).split(' ', Qt::SkipEmptyParts);
+                if (words.value(0) == "dayleaf")
+                    return words.mid(1);
+                return {"<Exec does not start dayleaf>"};
+            }
+        }
+        return {"<no Exec line>"};
+    }
+
+    // A start folder "start", a home folder "home" and the folders "diary" and "other" in
+    // root, with HOME set to "home" and no DAYLEAF_DIR or XDG_DATA_HOME but those given as
+    // VAR=VALUE, where @ stands for root.
+    static QProcessEnvironment FolderEnvironment(const QString& root, const QStringList& vars)
+    {
+        for (const char* folder : {"start", "home", "diary", "other"})
+            QDir(root).mkdir(folder);
+        WriteBytes(root + "/file", "");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DAYLEAF_DIR");
+        env.remove("XDG_DATA_HOME");
+        env.insert("HOME", root + "/home");
+        for (const QString& var : vars) {
+            const QString value = var.section('=', 1).replace('@', root);
+            if (value.isEmpty())
+                env.remove(var.section('=', 0, 0));
+            else
+                env.insert(var.section('=', 0, 0), value);
+        }
+        return env;
+    }
+
+    // Every data file under root, relative to it.
+    static QStringList DataFilesUnder(const QString& root)
+    {
+        QStringList found;
+        QDirIterator it(root, {"Events.txt", "Notes.txt"}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(root).relativeFilePath(it.next());
+        found.sort();
+        return found;
     }
 
 private slots:
@@ -41,13 +99,17 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: dayleaf [--minimized]" << "";
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << "Dayleaf 1.3\n" << "";
+        QTest::newRow("--help") << QStringList{"--help"} << 0
+                                << "Usage: dayleaf [--dir DIR | --diary-folder] [--minimized]"
+                                << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "Dayleaf 1.3\n"
+                                   << "";
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
                                         << "dayleaf: unknown argument '--bogus'";
         QTest::newRow("a file name") << QStringList{"Events.txt"} << 2 << ""
                                      << "dayleaf: unknown argument 'Events.txt'";
-        QTest::newRow("help wins over a bad one") << QStringList{"--help", "-x"} << 0 << "Usage:" << "";
+        QTest::newRow("help wins over a bad one") << QStringList{"--help", "-x"} << 0 << "Usage:"
+                                                  << "";
     }
     void arguments()
     {
@@ -68,6 +130,119 @@ private slots:
         QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.startsWith(err), qPrintable(stdErr));
         // Nothing was started: no data files appeared.
         QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void diaryFolderIsChosenByOptionsAndEnvironment_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("vars");
+        QTest::addColumn<QString>("folder");
+        const QStringList entry = DesktopEntryArgs();
+        const QStringList none;
+        QTest::newRow("shell start keeps the current folder") << none << none << "start";
+        QTest::newRow("shell start takes DAYLEAF_DIR")
+            << none << QStringList{"DAYLEAF_DIR=@/diary"} << "diary";
+        QTest::newRow("shell start takes a relative DAYLEAF_DIR")
+            << none << QStringList{"DAYLEAF_DIR=../diary"} << "diary";
+        QTest::newRow("an empty DAYLEAF_DIR is not set")
+            << none << QStringList{"DAYLEAF_DIR="} << "start";
+        QTest::newRow("desktop entry creates the default folder")
+            << entry << none << "home/.local/share/dayleaf";
+        QTest::newRow("desktop entry takes XDG_DATA_HOME")
+            << entry << QStringList{"XDG_DATA_HOME=@/xdg"} << "xdg/dayleaf";
+        QTest::newRow("desktop entry ignores a relative XDG_DATA_HOME")
+            << entry << QStringList{"XDG_DATA_HOME=xdg"} << "home/.local/share/dayleaf";
+        QTest::newRow("desktop entry takes DAYLEAF_DIR before XDG_DATA_HOME")
+            << entry << QStringList{"DAYLEAF_DIR=@/diary", "XDG_DATA_HOME=@/xdg"} << "diary";
+        QTest::newRow("--dir before DAYLEAF_DIR")
+            << QStringList{"--dir", "@/other"} << QStringList{"DAYLEAF_DIR=@/diary"} << "other";
+        QTest::newRow("--dir= relative to the start folder")
+            << QStringList{"--dir=../other", "--minimized"} << none << "other";
+        QTest::newRow("the last of --diary-folder and --dir counts")
+            << (entry + QStringList{"--dir", "@/other"}) << none << "other";
+        QTest::newRow("the last of --dir and --diary-folder counts")
+            << (QStringList{"--dir", "@/other"} + entry) << QStringList{"XDG_DATA_HOME=@/xdg"}
+            << "xdg/dayleaf";
+    }
+    void diaryFolderIsChosenByOptionsAndEnvironment()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, vars);
+        QFETCH(QString, folder);
+        QVERIFY(!args.contains(QString()) && !args.value(0).startsWith('<'));
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        const QProcessEnvironment env = FolderEnvironment(root, vars);
+        args.replaceInStrings("@", root);
+        QProcess process;
+        const bool started = StartIn(process, root + "/start", args, env, root + "/" + folder);
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(20000));
+        QVERIFY2(started, process.readAllStandardError().constData());
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(DataFilesUnder(root),
+                 QStringList({folder + "/Events.txt", folder + "/Notes.txt"}));
+        if (folder.endsWith("/dayleaf")) {
+            // Created for the diary: private to its user, as are the folders above it.
+            for (QString created = folder; created.contains('/');
+                 created = created.section('/', 0, -2)) {
+                if (created == "xdg" || created == "home")
+                    break;
+                QCOMPARE(QFileInfo(root + "/" + created).permissions() & 0x7077,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            }
+        }
+    }
+
+    void unusableDiaryFolderEndsWithStatusTwoAndCreatesNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("vars");
+        QTest::addColumn<QString>("err");
+        const QStringList entry = DesktopEntryArgs();
+        const QStringList none;
+        QTest::newRow("--dir without a folder")
+            << QStringList{"--dir"} << none << "dayleaf: --dir needs a folder\n";
+        QTest::newRow("--dir= with an empty folder")
+            << QStringList{"--dir=", "--minimized"} << none << "dayleaf: --dir needs a folder\n";
+        QTest::newRow("--dir to a missing folder")
+            << QStringList{"--dir", "@/missing"} << none
+            << "dayleaf: cannot use the diary folder '@/missing': No such file or directory\n";
+        QTest::newRow("--dir to a file")
+            << QStringList{"--dir=@/file"} << none
+            << "dayleaf: cannot use the diary folder '@/file': Not a directory\n";
+        QTest::newRow("DAYLEAF_DIR missing, shell start")
+            << none << QStringList{"DAYLEAF_DIR=@/missing"}
+            << "dayleaf: cannot use the diary folder '@/missing' (DAYLEAF_DIR): No such file or "
+               "directory\n";
+        QTest::newRow("DAYLEAF_DIR missing, desktop entry")
+            << entry << QStringList{"DAYLEAF_DIR=@/missing"}
+            << "dayleaf: cannot use the diary folder '@/missing' (DAYLEAF_DIR): No such file or "
+               "directory\n";
+        QTest::newRow("default folder under a file")
+            << entry << QStringList{"XDG_DATA_HOME=@/file"}
+            << "dayleaf: cannot use the diary folder '@/file/dayleaf': Not a directory\n";
+        QTest::newRow("no home folder")
+            << entry << QStringList{"HOME="} << "dayleaf: no diary folder: HOME is not set";
+    }
+    void unusableDiaryFolderEndsWithStatusTwoAndCreatesNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, vars);
+        QFETCH(QString, err);
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        QProcess process;
+        process.setProcessEnvironment(FolderEnvironment(root, vars));
+        process.setWorkingDirectory(root + "/start");
+        process.start(QStringLiteral(DAYLEAF_BINARY), args.replaceInStrings("@", root));
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 2);
+        const QString stdErr = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(stdErr.startsWith(err.replace("@", root)), qPrintable(stdErr));
+        QCOMPARE(DataFilesUnder(root), QStringList());
+        QVERIFY(!QFileInfo::exists(root + "/home/.local"));
     }
 
     void sessionEndSignalSavesBothFilesAndEnds_data()

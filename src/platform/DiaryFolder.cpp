@@ -1,0 +1,72 @@
+#include "DiaryFolder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string CannotUse(const std::string& folder, const char* from, int error)
+{
+    return "dayleaf: cannot use the diary folder '" + folder + "'" + from + ": " +
+           std::strerror(error) + "\n";
+}
+
+// mkdir -p, private to the user: XDG asks for 0700 on folders it has to create.
+bool MakeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+} // namespace
+
+std::string DefaultDiaryFolder()
+{
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directories say.
+    std::string data = Environment("XDG_DATA_HOME");
+    if (data.empty() || data[0] != '/') {
+        const std::string home = Environment("HOME");
+        if (home.empty() || home[0] != '/')
+            return "";
+        data = home + "/.local/share";
+    }
+    return data + "/dayleaf";
+}
+
+std::string EnterDiaryFolder(const TDiaryFolderRequest& request)
+{
+    if (request.Dir) {
+        if (::chdir(request.Dir) != 0)
+            return CannotUse(request.Dir, "", errno);
+        return "";
+    }
+    const std::string fromEnvironment = Environment("DAYLEAF_DIR");
+    if (!fromEnvironment.empty()) {
+        if (::chdir(fromEnvironment.c_str()) != 0)
+            return CannotUse(fromEnvironment, " (DAYLEAF_DIR)", errno);
+        return "";
+    }
+    if (!request.UserFolder)
+        return "";
+    const std::string folder = DefaultDiaryFolder();
+    if (folder.empty())
+        return "dayleaf: no diary folder: HOME is not set; use --dir DIR or set DAYLEAF_DIR\n";
+    if (!MakeFolders(folder) || ::chdir(folder.c_str()) != 0)
+        return CannotUse(folder, "", errno);
+    return "";
+}
