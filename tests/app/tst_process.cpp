@@ -102,14 +102,12 @@ private slots:
         QTest::newRow("--help") << QStringList{"--help"} << 0
                                 << "Usage: dayleaf [--dir DIR | --diary-folder] [--minimized]"
                                 << "";
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << "Dayleaf 1.3\n"
-                                   << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "Dayleaf 1.3\n" << "";
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
                                         << "dayleaf: unknown argument '--bogus'";
         QTest::newRow("a file name") << QStringList{"Events.txt"} << 2 << ""
                                      << "dayleaf: unknown argument 'Events.txt'";
-        QTest::newRow("help wins over a bad one") << QStringList{"--help", "-x"} << 0 << "Usage:"
-                                                  << "";
+        QTest::newRow("help wins over a bad one") << QStringList{"--help", "-x"} << 0 << "Usage:" << "";
     }
     void arguments()
     {
