@@ -1,6 +1,7 @@
 # Two entry points for a fresh Debian 12 machine:
 #   make run    install what is missing, build, start Dayleaf here
 #   make check  install what is missing, build, run every test
+# and make package, which builds dayleaf_VERSION_ARCH.deb here.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -8,7 +9,7 @@ CMAKE_FLAGS ?=
 SANITIZE ?= 1
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run check asan-check fuzz format clean
+.PHONY: all deps configure build run check package asan-check fuzz format clean
 
 all: build
 
@@ -26,6 +27,10 @@ run: build
 
 check: build
 	@SANITIZE=$(SANITIZE) FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/run-tests $(BUILD)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+	cp $(BUILD)/dayleaf_*.deb .
 
 asan-check: deps
 	@./scripts/run-tests --sanitize-only
