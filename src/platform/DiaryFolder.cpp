@@ -55,9 +55,11 @@ std::string EnterDiaryFolder(const TDiaryFolderRequest& request)
             return CannotUse(request.Dir, "", errno);
         return "";
     }
+    // The user's own folder, named or default, is made on first use: a start from the
+    // menu has nowhere to show why it did not open.
     const std::string fromEnvironment = Environment("DAYLEAF_DIR");
     if (!fromEnvironment.empty()) {
-        if (::chdir(fromEnvironment.c_str()) != 0)
+        if (!MakeFolders(fromEnvironment) || ::chdir(fromEnvironment.c_str()) != 0)
             return CannotUse(fromEnvironment, " (DAYLEAF_DIR)", errno);
         return "";
     }

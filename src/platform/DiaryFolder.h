@@ -15,6 +15,7 @@ struct TDiaryFolderRequest
 std::string DefaultDiaryFolder();
 
 // Enters the folder the request names: --dir first, then DAYLEAF_DIR, then (for
-// --diary-folder) the default folder, created with mode 0700 when missing; with none of
-// these the current folder stays. Returns an empty string, or a message for standard error.
+// --diary-folder) the default folder. The last two are created with mode 0700 when missing;
+// with none of them the current folder stays. Returns an empty string, or a message for
+// standard error.
 std::string EnterDiaryFolder(const TDiaryFolderRequest& request);

@@ -142,6 +142,8 @@ private slots:
             << none << QStringList{"DAYLEAF_DIR=@/diary"} << "diary";
         QTest::newRow("shell start takes a relative DAYLEAF_DIR")
             << none << QStringList{"DAYLEAF_DIR=../diary"} << "diary";
+        QTest::newRow("shell start creates a missing DAYLEAF_DIR")
+            << none << QStringList{"DAYLEAF_DIR=@/new/diary"} << "new/diary";
         QTest::newRow("an empty DAYLEAF_DIR is not set")
             << none << QStringList{"DAYLEAF_DIR="} << "start";
         QTest::newRow("desktop entry creates the default folder")
@@ -152,6 +154,8 @@ private slots:
             << entry << QStringList{"XDG_DATA_HOME=xdg"} << "home/.local/share/dayleaf";
         QTest::newRow("desktop entry takes DAYLEAF_DIR before XDG_DATA_HOME")
             << entry << QStringList{"DAYLEAF_DIR=@/diary", "XDG_DATA_HOME=@/xdg"} << "diary";
+        QTest::newRow("desktop entry creates a missing DAYLEAF_DIR")
+            << entry << QStringList{"DAYLEAF_DIR=@/new"} << "new";
         QTest::newRow("--dir before DAYLEAF_DIR")
             << QStringList{"--dir", "@/other"} << QStringList{"DAYLEAF_DIR=@/diary"} << "other";
         QTest::newRow("--dir= relative to the start folder")
@@ -172,6 +176,11 @@ private slots:
         const QString root = dir.path();
         const QProcessEnvironment env = FolderEnvironment(root, vars);
         args.replaceInStrings("@", root);
+        QStringList made;
+        for (QString part = folder; !part.isEmpty(); part = part.section('/', 0, -2)) {
+            if (!QFileInfo::exists(root + "/" + part))
+                made << part;
+        }
         QProcess process;
         const bool started = StartIn(process, root + "/start", args, env, root + "/" + folder);
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
@@ -180,16 +189,10 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(DataFilesUnder(root),
                  QStringList({folder + "/Events.txt", folder + "/Notes.txt"}));
-        if (folder.endsWith("/dayleaf")) {
-            // Created for the diary: private to its user, as are the folders above it.
-            for (QString created = folder; created.contains('/');
-                 created = created.section('/', 0, -2)) {
-                if (created == "xdg" || created == "home")
-                    break;
-                QCOMPARE(QFileInfo(root + "/" + created).permissions() & 0x7077,
-                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            }
-        }
+        // Folders made for the diary are private to its user.
+        for (const QString& part : made)
+            QCOMPARE(QFileInfo(root + "/" + part).permissions() & 0x7077,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void unusableDiaryFolderEndsWithStatusTwoAndCreatesNothing_data()
@@ -209,13 +212,13 @@ private slots:
         QTest::newRow("--dir to a file")
             << QStringList{"--dir=@/file"} << none
             << "dayleaf: cannot use the diary folder '@/file': Not a directory\n";
-        QTest::newRow("DAYLEAF_DIR missing, shell start")
-            << none << QStringList{"DAYLEAF_DIR=@/missing"}
-            << "dayleaf: cannot use the diary folder '@/missing' (DAYLEAF_DIR): No such file or "
+        QTest::newRow("DAYLEAF_DIR under a file, shell start")
+            << none << QStringList{"DAYLEAF_DIR=@/file/diary"}
+            << "dayleaf: cannot use the diary folder '@/file/diary' (DAYLEAF_DIR): Not a "
                "directory\n";
-        QTest::newRow("DAYLEAF_DIR missing, desktop entry")
-            << entry << QStringList{"DAYLEAF_DIR=@/missing"}
-            << "dayleaf: cannot use the diary folder '@/missing' (DAYLEAF_DIR): No such file or "
+        QTest::newRow("DAYLEAF_DIR under a file, desktop entry")
+            << entry << QStringList{"DAYLEAF_DIR=@/file/diary"}
+            << "dayleaf: cannot use the diary folder '@/file/diary' (DAYLEAF_DIR): Not a "
                "directory\n";
         QTest::newRow("default folder under a file")
             << entry << QStringList{"XDG_DATA_HOME=@/file"}
