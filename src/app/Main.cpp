@@ -3,7 +3,9 @@
 #include "ErrorReport.h"
 #include "Events.h"
 #include "Exceptions.h"
+#include "Files.h"
 #include "Handy32.h"
+#include "KeptCopy.h"
 #include "MemoLines.h"
 #include "MyCalendar.h"
 #include "NotesFile.h"
@@ -74,8 +76,7 @@ TMainForm::TMainForm(QWidget* parent)
     Label2 = MakeLabel(this, "Label2", QStringLiteral("Year:"), {162, 7, 25, 13});
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Events for the selected day:"),
                        {2, 143, 132, 13});
-    Label4 = MakeLabel(this, "Label4", QStringLiteral("Notes / Ideas / Tasks:"),
-                       {247, 7, 108, 13});
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("Notes / Ideas / Tasks:"), {247, 7, 108, 13});
 
     MonthComboBox = new QComboBox(this);
     MonthComboBox->setObjectName(QStringLiteral("MonthComboBox"));
@@ -136,9 +137,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::HookEvents()
 {
-    Calendar1->OnChange = [this](QObject* sender) {
-        RunHandler([&] { Calendar1Change(sender); });
-    };
+    Calendar1->OnChange = [this](QObject* sender) { RunHandler([&] { Calendar1Change(sender); }); };
     Calendar1->OnCellColor = [this](QObject* sender, TDateTime date, TColor& color) {
         Calendar1CellColor(sender, date, color);
     };
@@ -177,8 +176,15 @@ void TMainForm::LoadEvents()
         CreateEmptyFile(kEventsFile);
         return;
     }
-    FEventsUnreadable = !RunHandler([&] { FEvents->LoadFromFile(kEventsFile); });
-    FEventsEncoding = FEvents->Encoding();
+    FEventsUnreadable = !RunHandler([&] {
+        const QByteArray data = ReadWholeFile(kEventsFile);
+        FEvents->LoadFromBytes(data);
+        if (FEvents->IgnoredBytes() > 0)
+            KeepDamaged(kEventsFile, data,
+                        QStringLiteral("%1 holds a NUL byte, and Dayleaf reads it only up to "
+                                       "there.")
+                            .arg(kEventsFile));
+    });
 }
 
 void TMainForm::LoadNotes()
@@ -191,7 +197,21 @@ void TMainForm::LoadNotes()
         TNotesText notes = LoadNotesFile(kNotesFile);
         NotesMemo->setPlainText(notes.Text);
         FNotesEncoding = notes.Encoding;
+        if (TMemoLines::MemoText(NotesMemo) != notes.Text)
+            KeepDamaged(
+                kNotesFile, ReadWholeFile(kNotesFile),
+                QStringLiteral("%1 holds characters the notes pad cannot keep.").arg(kNotesFile));
     });
+}
+
+void TMainForm::KeepDamaged(const QString& fileName, const QByteArray& bytes, const QString& why)
+{
+    std::uint16_t year = 0, month = 0, day = 0;
+    DecodeDate(Date(), year, month, day);
+    const QDateTime now(QDate(year, month, day), QTime::currentTime());
+    const QString copy = KeepDamagedCopy(fileName, bytes, now);
+    ShowErrorMessage(why +
+                     QStringLiteral(" The whole file is kept as \"%1\", beside it.").arg(copy));
 }
 
 void TMainForm::FormDestroy(QObject*)
@@ -206,12 +226,9 @@ void TMainForm::SaveEvents()
 
 void TMainForm::SaveEventsFor(TDateTime date)
 {
-    // The memo holds Unicode; a character the file's encoding lacks switches the whole
-    // store to UTF-8 rather than losing it.
-    if (!EncodeText(TMemoLines::MemoText(EventsMemo), FEvents->Encoding()))
-        FEvents->ConvertToUtf8();
-    FEventsEncoding = FEvents->Encoding();
-    TMemoLines lines(EventsMemo, &FEventsEncoding);
+    // Lines left as the refresh showed them keep their bytes; typed ones follow the file.
+    FEventsBytes.Typed = FEvents->Encoding();
+    TMemoLines lines(EventsMemo, &FEventsBytes);
     FEvents->SetEvents(lines, date);
     // From here the store holds the typing, whatever becomes of the file.
     EventsMemo->document()->setModified(false);
@@ -240,7 +257,8 @@ void TMainForm::Calendar1Change(QObject*)
         }
     }
     EventsMemo->clear();
-    TMemoLines lines(EventsMemo, &FEventsEncoding);
+    TMemoLines lines(EventsMemo, &FEventsBytes);
+    FEventsBytes.Filled.clear();
     FEvents->GetEvents(lines, Calendar1->SelectedDate());
     FMemoDate = Calendar1->SelectedDate();
     EventsMemo->document()->setModified(false);
@@ -335,7 +353,8 @@ bool TMainForm::MayClose(bool toStderr)
         try {
             if (FEventsUnreadable) {
                 // Keep what was typed in the store, then skip the file.
-                TMemoLines lines(EventsMemo, &FEventsEncoding);
+                FEventsBytes.Typed = FEvents->Encoding();
+                TMemoLines lines(EventsMemo, &FEventsBytes);
                 FEvents->SetEvents(lines, Calendar1->SelectedDate());
             } else {
                 SaveEvents();

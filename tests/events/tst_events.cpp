@@ -63,7 +63,8 @@ private slots:
     void fileLoadsAndSavesByteForByte();
     void failedSaveKeepsStoreAndFile();
     void eventKindAgreesWithScan();
-    void convertedStoreKeepsEvents();
+    void mixedEncodingsKeepEveryLinesBytes();
+    void byteOrderMarkLeavesTheFirstLineDated();
 };
 
 void TestEvents::classifiesLines_data()
@@ -93,10 +94,8 @@ void TestEvents::matchesDates_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<double>("date");
     QTest::addColumn<bool>("match");
-    QTest::newRow("dated on its date") << QByteArray("2001-05-03 Dentist") << D(2001, 5, 3)
-                                       << true;
-    QTest::newRow("dated other year") << QByteArray("2001-05-03 Dentist") << D(2002, 5, 3)
-                                      << false;
+    QTest::newRow("dated on its date") << QByteArray("2001-05-03 Dentist") << D(2001, 5, 3) << true;
+    QTest::newRow("dated other year") << QByteArray("2001-05-03 Dentist") << D(2002, 5, 3) << false;
     QTest::newRow("yearly any year") << QByteArray("     05-03 *B") << D(1, 5, 3) << true;
     QTest::newRow("yearly other day") << QByteArray("     05-03 *B") << D(2001, 5, 4) << false;
     QTest::newRow("date text alone") << QByteArray("2001-05-03") << D(2001, 5, 3) << true;
@@ -128,16 +127,15 @@ void TestEvents::addEventStoresTextAsTyped_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArrayList>("stored");
     QTest::newRow("dated") << QByteArray("Dentist") << QByteArrayList{"2001-05-03 Dentist"};
-    QTest::newRow("yearly") << QByteArray("*Birthday")
-                            << QByteArrayList{"     05-03 *Birthday"};
+    QTest::newRow("yearly") << QByteArray("*Birthday") << QByteArrayList{"     05-03 *Birthday"};
     QTest::newRow("lone star") << QByteArray("*") << QByteArrayList{"     05-03 *"};
     QTest::newRow("blanks kept") << QByteArray("  two  ") << QByteArrayList{"2001-05-03   two  "};
-    QTest::newRow("blank then star is dated") << QByteArray(" *x")
-                                              << QByteArrayList{"2001-05-03  *x"};
+    QTest::newRow("blank then star is dated")
+        << QByteArray(" *x") << QByteArrayList{"2001-05-03  *x"};
     QTest::newRow("empty") << QByteArray() << QByteArrayList{};
     QTest::newRow("blanks and tabs") << QByteArray(" \t ") << QByteArrayList{};
-    QTest::newRow("no-break space is text") << QByteArray("\xa0")
-                                            << QByteArrayList{"2001-05-03 \xa0"};
+    QTest::newRow("no-break space is text")
+        << QByteArray("\xa0") << QByteArrayList{"2001-05-03 \xa0"};
 }
 
 void TestEvents::addEventStoresTextAsTyped()
@@ -240,6 +238,8 @@ void TestEvents::fileLoadsAndSavesByteForByte_data()
     QTest::newRow("Windows-1252 bytes unchanged") << "cp1252";
     QTest::newRow("UTF-8, accents count") << "utf8";
     QTest::newRow("zero bytes") << "empty";
+    QTest::newRow("UTF-8 and Windows-1252 lines mixed") << "mixed-encodings";
+    QTest::newRow("byte-order mark kept, first line sorted as dated") << "bom";
 }
 
 void TestEvents::fileLoadsAndSavesByteForByte()
@@ -286,12 +286,25 @@ void TestEvents::failedSaveKeepsStoreAndFile()
 // hand-edited and control-started ones included, through adds, deletes and loads.
 void TestEvents::eventKindAgreesWithScan()
 {
-    const QByteArrayList prefixes = {"2001-05-03", "2001-05-04", "     05-03", "     05-04",
-                                     "\t    05-03", "\x01\x02\x03\x04\x05" "05-03", "    05-03",
-                                     "2001-02-30", "     02-30", "2000-02-29", "     02-29",
-                                     "0001-01-01", "     01-01", "x", "", "2001-05-03x"};
-    const QList<TDateTime> dates = {D(2001, 5, 3), D(2001, 5, 4), D(2002, 5, 3), D(2000, 2, 29),
-                                    D(2004, 2, 29), D(1, 1, 1), D(2001, 1, 1)};
+    const QByteArrayList prefixes = {"2001-05-03",
+                                     "2001-05-04",
+                                     "     05-03",
+                                     "     05-04",
+                                     "\t    05-03",
+                                     "\x01\x02\x03\x04\x05"
+                                     "05-03",
+                                     "    05-03",
+                                     "2001-02-30",
+                                     "     02-30",
+                                     "2000-02-29",
+                                     "     02-29",
+                                     "0001-01-01",
+                                     "     01-01",
+                                     "x",
+                                     "",
+                                     "2001-05-03x"};
+    const QList<TDateTime> dates = {D(2001, 5, 3),  D(2001, 5, 4), D(2002, 5, 3), D(2000, 2, 29),
+                                    D(2004, 2, 29), D(1, 1, 1),    D(2001, 1, 1)};
     QRandomGenerator random(5);
     TEvents events;
     auto check = [&](const char* step) {
@@ -326,16 +339,31 @@ void TestEvents::eventKindAgreesWithScan()
     check("load");
 }
 
-void TestEvents::convertedStoreKeepsEvents()
+// A hand-kept file may mix Windows-1252 and UTF-8 lines: each keeps its bytes, and letter
+// case makes duplicates only among lines of one encoding.
+void TestEvents::mixedEncodingsKeepEveryLinesBytes()
 {
     TEvents events;
-    events.LoadFromBytes("2001-05-03 caf\xe9\r\n     05-03 *f\xeate\r\n");
-    QCOMPARE(events.Encoding(), TTextEncoding::Windows1252);
-    events.ConvertToUtf8();
-    QCOMPARE(Texts(events, D(2001, 5, 3)), (QByteArrayList{"*f\xc3\xaate", "caf\xc3\xa9"}));
+    events.LoadFromBytes("2001-05-03 caf\xe9\r\n     05-03 *f\xc3\xaate\r\n");
+    QCOMPARE(events.Encoding(), TTextEncoding::Utf8);
+    QCOMPARE(Texts(events, D(2001, 5, 3)), (QByteArrayList{"*f\xc3\xaate", "caf\xe9"}));
     QCOMPARE(events.EventKind(D(2009, 5, 3)), 2u);
-    events.SetEvents(TLines{"caf\xc3\xa9", "\xc5\xbc"}, D(2001, 5, 3));
-    QCOMPARE(Texts(events, D(2001, 5, 3)), (QByteArrayList{"caf\xc3\xa9", "\xc5\xbc"}));
+    events.SetEvents(TLines{"caf\xe9", "CAF\xc9", "caf\xc3\xa9", "CAF\xc3\x89", "\xc5\xbc"},
+                     D(2001, 5, 4));
+    QCOMPARE(Texts(events, D(2001, 5, 4)), (QByteArrayList{"caf\xc3\xa9", "caf\xe9", "\xc5\xbc"}));
+    QCOMPARE(Texts(events, D(2001, 5, 3)), (QByteArrayList{"*f\xc3\xaate", "caf\xe9"}));
+}
+
+void TestEvents::byteOrderMarkLeavesTheFirstLineDated()
+{
+    TEvents events;
+    events.LoadFromBytes("\xef\xbb\xbf"
+                         "2026-12-02 First\r\n2026-12-03 Second\r\n");
+    QCOMPARE(Texts(events, D(2026, 12, 2)), QByteArrayList{"First"});
+    QCOMPARE(events.EventKind(D(2026, 12, 2)), 1u);
+    events.SetEvents(TLines{"Changed"}, D(2026, 12, 2));
+    QCOMPARE(events.SaveToBytes(), QByteArray("\xef\xbb\xbf"
+                                              "2026-12-02 Changed\r\n2026-12-03 Second\r\n"));
 }
 
 QTEST_APPLESS_MAIN(TestEvents)
