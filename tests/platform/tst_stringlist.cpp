@@ -38,11 +38,13 @@ void TestStringList::loadSplitsLines_data()
     QTest::newRow("lone CR") << QByteArray("a\rb\r") << QByteArrayList{"a", "b"};
     QTest::newRow("last line without end") << QByteArray("a\r\nb") << QByteArrayList{"a", "b"};
     QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QByteArrayList{"a", "", "b"};
-    QTest::newRow("CR CR LF is two ends") << QByteArray("a\r\r\nb") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("CR CR LF is two ends") << QByteArray("a\r\r\nb")
+                                          << QByteArrayList{"a", "", "b"};
     QTest::newRow("only a line end") << QByteArray("\r\n") << QByteArrayList{""};
-    QTest::newRow("stops at NUL") << QByteArray("a\r\nb\0c\r\nd", 9) << QByteArrayList{"a", "b"};
-    QTest::newRow("NUL at line start adds no line")
-        << QByteArray("a\r\n\0b", 5) << QByteArrayList{"a"};
+    QTest::newRow("stops at NUL") << QByteArray("a\r\nb\0c\r\nd", 9)
+                                  << QByteArrayList{"a", "b"};
+    QTest::newRow("NUL at line start adds no line") << QByteArray("a\r\n\0b", 5)
+                                                    << QByteArrayList{"a"};
     QTest::newRow("NUL first") << QByteArray("\0a", 2) << QByteArrayList{};
     QTest::newRow("blanks and tabs kept") << QByteArray(" a\t \r\n") << QByteArrayList{" a\t "};
 }
@@ -92,10 +94,9 @@ void TestStringList::findReportsPlace()
 // end in the very same list, bytes and case included.
 void TestStringList::randomOrderLoadEqualsAddingOneByOne()
 {
-    const QByteArrayList pieces = {
-        "2001-05-03 ", "     05-03 ", "2001-05-0", "x",        "X",  "-",
-        "'",           "\xc3\xa9",    "\xc3\x89",  "e",        "\t", "\x01",
-        " ",           "\x7f",        "ss",        "\xc3\x9f", "a"};
+    const QByteArrayList pieces = {"2001-05-03 ", "     05-03 ", "2001-05-0", "x", "X", "-", "'",
+                                   "\xc3\xa9", "\xc3\x89", "e", "\t", "\x01", " ", "\x7f", "ss",
+                                   "\xc3\x9f", "a"};
     QRandomGenerator random(11);
     QByteArray data;
     TStringList oneByOne;
