@@ -500,6 +500,32 @@ private slots:
         QCOMPARE(QDir().entryList({QStringLiteral("Events (*")}).size(), 1);
     }
 
+    // Without its copy the file is never written over, so the bytes after the NUL survive.
+    void eventsFileCutShortByANulIsNotOverwrittenWhenItsCopyCannotBeMade()
+    {
+        WriteBytes("Events.txt", Fixture("events-nul.txt"));
+        const QFileDevice::Permissions folder = QFile::permissions(FDir->path());
+        if (!FOrdinaryUser ||
+            !QFile::setPermissions(FDir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner))
+            QSKIP("cannot run as an ordinary user here");
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5));
+            QVERIFY(box->Seen);
+            QVERIFY(box->Text.startsWith(QStringLiteral("Cannot create file Events (damaged")));
+        }
+        TypeEvents("typed");
+        {
+            TBoxAnswer box;
+            ClickDay(6);
+            QTRY_VERIFY(box->Seen);
+            QVERIFY(box->Text.startsWith(QStringLiteral("Events.txt could not be read")));
+        }
+        QVERIFY(QFile::setPermissions(FDir->path(), folder));
+        QCOMPARE(ReadBytes("Events.txt"), Fixture("events-nul.txt"));
+        QCOMPARE(QDir().entryList({QStringLiteral("Events (*")}).size(), 0);
+    }
+
     void notesThePadCannotHoldAsTheyStandAreKeptWhole()
     {
         WriteBytes("Notes.txt", Fixture("notes-frame-mark.txt"));
