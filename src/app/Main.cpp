@@ -3,7 +3,9 @@
 #include "ErrorReport.h"
 #include "Events.h"
 #include "Exceptions.h"
+#include "Files.h"
 #include "Handy32.h"
+#include "KeptCopy.h"
 #include "MemoLines.h"
 #include "MyCalendar.h"
 #include "NotesFile.h"
@@ -177,8 +179,15 @@ void TMainForm::LoadEvents()
         CreateEmptyFile(kEventsFile);
         return;
     }
-    FEventsUnreadable = !RunHandler([&] { FEvents->LoadFromFile(kEventsFile); });
-    FEventsEncoding = FEvents->Encoding();
+    FEventsUnreadable = !RunHandler([&] {
+        const QByteArray data = ReadWholeFile(kEventsFile);
+        FEvents->LoadFromBytes(data);
+        if (FEvents->IgnoredBytes() > 0)
+            KeepDamaged(kEventsFile, data,
+                        QStringLiteral("%1 holds a NUL byte, and Dayleaf reads it only up to "
+                                       "there.")
+                            .arg(kEventsFile));
+    });
 }
 
 void TMainForm::LoadNotes()
@@ -191,7 +200,21 @@ void TMainForm::LoadNotes()
         TNotesText notes = LoadNotesFile(kNotesFile);
         NotesMemo->setPlainText(notes.Text);
         FNotesEncoding = notes.Encoding;
+        if (TMemoLines::MemoText(NotesMemo) != notes.Text)
+            KeepDamaged(
+                kNotesFile, ReadWholeFile(kNotesFile),
+                QStringLiteral("%1 holds characters the notes pad cannot keep.").arg(kNotesFile));
     });
+}
+
+void TMainForm::KeepDamaged(const QString& fileName, const QByteArray& bytes, const QString& why)
+{
+    std::uint16_t year = 0, month = 0, day = 0;
+    DecodeDate(Date(), year, month, day);
+    const QDateTime now(QDate(year, month, day), QTime::currentTime());
+    const QString copy = KeepDamagedCopy(fileName, bytes, now);
+    ShowErrorMessage(why +
+                     QStringLiteral(" The whole file is kept as \"%1\", beside it.").arg(copy));
 }
 
 void TMainForm::FormDestroy(QObject*)
@@ -206,12 +229,9 @@ void TMainForm::SaveEvents()
 
 void TMainForm::SaveEventsFor(TDateTime date)
 {
-    // The memo holds Unicode; a character the file's encoding lacks switches the whole
-    // store to UTF-8 rather than losing it.
-    if (!EncodeText(TMemoLines::MemoText(EventsMemo), FEvents->Encoding()))
-        FEvents->ConvertToUtf8();
-    FEventsEncoding = FEvents->Encoding();
-    TMemoLines lines(EventsMemo, &FEventsEncoding);
+    // Lines left as the refresh showed them keep their bytes; typed ones follow the file.
+    FEventsBytes.Typed = FEvents->Encoding();
+    TMemoLines lines(EventsMemo, &FEventsBytes);
     FEvents->SetEvents(lines, date);
     // From here the store holds the typing, whatever becomes of the file.
     EventsMemo->document()->setModified(false);
@@ -240,7 +260,8 @@ void TMainForm::Calendar1Change(QObject*)
         }
     }
     EventsMemo->clear();
-    TMemoLines lines(EventsMemo, &FEventsEncoding);
+    TMemoLines lines(EventsMemo, &FEventsBytes);
+    FEventsBytes.Filled.clear();
     FEvents->GetEvents(lines, Calendar1->SelectedDate());
     FMemoDate = Calendar1->SelectedDate();
     EventsMemo->document()->setModified(false);
@@ -335,7 +356,8 @@ bool TMainForm::MayClose(bool toStderr)
         try {
             if (FEventsUnreadable) {
                 // Keep what was typed in the store, then skip the file.
-                TMemoLines lines(EventsMemo, &FEventsEncoding);
+                FEventsBytes.Typed = FEvents->Encoding();
+                TMemoLines lines(EventsMemo, &FEventsBytes);
                 FEvents->SetEvents(lines, Calendar1->SelectedDate());
             } else {
                 SaveEvents();

@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "DateTime.h"
 #include "Encoding.h"
+#include "MemoLines.h"
 
 #include <QFont>
 #include <QWidget>
@@ -88,12 +89,14 @@ private:
     void HookEvents();
 
     void SaveEventsFor(TDateTime date);
+    // Keeps the whole of a file whose load left something out, before a save writes over it.
+    void KeepDamaged(const QString& fileName, const QByteArray& bytes, const QString& why);
 
     std::unique_ptr<TEvents> FEvents;
     // The day whose events the events memo shows.
     TDateTime FMemoDate = 0;
-    // The text encodings of the two files, for the memos' bytes.
-    TTextEncoding FEventsEncoding = TTextEncoding::Utf8;
+    // The bytes behind the events memo's lines, and the notes file's encoding.
+    TLineBytes FEventsBytes;
     TTextEncoding FNotesEncoding = TTextEncoding::Utf8;
     // A file that exists but could not be read at start is never overwritten in this run.
     bool FEventsUnreadable = false;

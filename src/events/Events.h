@@ -13,7 +13,8 @@ bool IsYearlyLine(const QByteArray& line);
 
 // The event store: a sorted line list of dated lines ("yyyy-mm-dd text") and yearly lines
 // ("     mm-dd *text"), with the questions the window asks about one day.
-// Texts are bytes in the list's Encoding(); the caller converts to and from the screen.
+// Texts are bytes, each line in its own encoding (see TStringList::Encoding()); the caller
+// converts to and from the screen.
 class TEvents : public TStringList
 {
 public:

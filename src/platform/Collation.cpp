@@ -76,9 +76,12 @@ QByteArray IcuLocale(const QByteArray& posix)
     return result;
 }
 
+// UTF-8 texts come from files that may mix encodings line by line: a text that is not
+// valid UTF-8 is read as Windows-1252, so that no two different lines compare equal over
+// the replacement characters ICU would put in place of their bytes.
 QString Decode(QByteArrayView bytes, TTextEncoding encoding)
 {
-    return DecodeText(bytes, encoding);
+    return encoding == TTextEncoding::Utf8 ? DecodeLine(bytes) : DecodeText(bytes, encoding);
 }
 
 // ICU ignores most C0 controls; then a line starting with such bytes would sort by what
@@ -297,7 +300,7 @@ int TCollation::CompareAscii(QByteArrayView a, QByteArrayView b) const
 int TCollation::CompareIcu(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const
 {
     UCollationResult result = UCOL_EQUAL;
-    if (encoding == TTextEncoding::Utf8) {
+    if (encoding == TTextEncoding::Utf8 && IsValidUtf8(a) && IsValidUtf8(b)) {
         const QByteArray wa = ControlsAsTabs(a), wb = ControlsAsTabs(b);
         UErrorCode status = U_ZERO_ERROR;
         result = ucol_strcollUTF8(FCollator, wa.data(), int32_t(wa.size()), wb.data(),
@@ -316,7 +319,14 @@ int TCollation::CompareIcu(QByteArrayView a, QByteArrayView b, TTextEncoding enc
     // Code point order of the case-folded texts (UCS-4, as UTF-16 order differs above U+FFFF).
     const QList<uint> fa = Decode(a, encoding).toCaseFolded().toUcs4();
     const QList<uint> fb = Decode(b, encoding).toCaseFolded().toUcs4();
-    if (fa == fb)
+    if (fa != fb)
+        return fa < fb ? -1 : 1;
+    if (encoding != TTextEncoding::Utf8)
         return 0;
-    return fa < fb ? -1 : 1;
+    // The same text in UTF-8 and in Windows-1252 are two lines: dropping one would lose its
+    // bytes from the file. The UTF-8 one goes first.
+    const TTextEncoding ea = DetectEncoding(a), eb = DetectEncoding(b);
+    if (ea == eb)
+        return 0;
+    return ea == TTextEncoding::Utf8 ? -1 : 1;
 }

@@ -13,7 +13,8 @@ struct UCollator;
 // The order of the sorted line list: the user's locale collation (ICU), letter case ignored,
 // accents counted. Lines that collate equal but differ after case folding (for example in a
 // character the collation ignores) are ordered by their folded code points, so only letter
-// case can make two different lines equal and no line is lost as a false duplicate.
+// case can make two different lines equal and no line is lost as a false duplicate. The
+// same text in UTF-8 and in Windows-1252 is two lines too.
 constexpr int kRankKeySize = 24;
 
 class TCollation
@@ -28,7 +29,8 @@ public:
     TCollation(const TCollation&) = delete;
     TCollation& operator=(const TCollation&) = delete;
 
-    // <0, 0, >0. Both texts are in the given encoding.
+    // <0, 0, >0. Both texts are in the given encoding; with UTF-8, a text that is not valid
+    // UTF-8 is read as Windows-1252, as a line of a file that mixes the two.
     int Compare(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const;
     // Whether CompareAscii may compare this text: ASCII without characters ICU ignores.
     bool FastEligible(QByteArrayView text) const;

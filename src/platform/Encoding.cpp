@@ -85,6 +85,19 @@ TTextEncoding DetectEncoding(QByteArrayView bytes)
 {
     return IsValidUtf8(bytes) ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
 }
+bool IsAscii(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+QString DecodeLine(QByteArrayView line)
+{
+    return DecodeText(line, DetectEncoding(line));
+}
 
 QString DecodeText(QByteArrayView bytes, TTextEncoding encoding)
 {

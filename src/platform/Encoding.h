@@ -7,6 +7,7 @@
 
 // How a data file's bytes map to the text the user sees. A file that is valid UTF-8 is
 // UTF-8; anything else is taken to be Windows-1252, so its bytes survive a round trip.
+// A file kept by hand may mix the two line by line; each line is then read on its own.
 enum class TTextEncoding
 {
     Utf8,
@@ -16,6 +17,13 @@ enum class TTextEncoding
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(QByteArrayView bytes);
 TTextEncoding DetectEncoding(QByteArrayView bytes);
+bool IsAscii(QByteArrayView bytes);
+// One line of a file that may mix encodings: valid UTF-8 as UTF-8, anything else as
+// Windows-1252.
+QString DecodeLine(QByteArrayView line);
+
+// The UTF-8 byte-order mark. At the start of a file it says the file is UTF-8.
+inline constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF", 3);
 // A byte-order mark is kept as U+FEFF, so the bytes come back unchanged.
 QString DecodeText(QByteArrayView bytes, TTextEncoding encoding);
 // Empty when the text holds a character that the encoding cannot hold.

@@ -31,11 +31,11 @@ const char* Next(const char* p, const char* end, char c)
 
 // Lines of data[0, used) as views into it: CR or LF end a line; after it one CR, then one
 // LF are skipped. used ends at the first NUL, which ends everything.
-QList<QByteArray> SplitLines(const QByteArray& data, qsizetype used)
+QList<QByteArray> SplitLines(const QByteArray& data, qsizetype start, qsizetype used)
 {
     QList<QByteArray> lines;
-    const char* p = data.constData();
-    const char* end = p + used;
+    const char* p = data.constData() + start;
+    const char* end = data.constData() + used;
     // Growing a list of a million lines step by step costs more than counting them first.
     lines.reserve(std::count(p, end, '\n') + 1);
     PrefaultBlock(lines.data(), size_t(lines.capacity()) * sizeof(QByteArray));
@@ -55,6 +55,18 @@ QList<QByteArray> SplitLines(const QByteArray& data, qsizetype used)
             ++p;
     }
     return lines;
+}
+
+// Windows-1252 only for data that has non-ASCII bytes and no line of non-ASCII UTF-8.
+TTextEncoding EncodingForNewLines(QByteArrayView data, const QList<QByteArray>& lines)
+{
+    if (IsValidUtf8(data))
+        return TTextEncoding::Utf8;
+    for (const QByteArray& line : lines) {
+        if (!IsAscii(line) && IsValidUtf8(line))
+            return TTextEncoding::Utf8;
+    }
+    return TTextEncoding::Windows1252;
 }
 
 } // namespace
@@ -90,7 +102,8 @@ QByteArray TStringList::Get(int index) const
 
 int TStringList::Compare(QByteArrayView a, QByteArrayView b) const
 {
-    return Collation().Compare(a, b, FEncoding);
+    // Each line is read in its own encoding, so the order never depends on the others.
+    return Collation().Compare(a, b, TTextEncoding::Utf8);
 }
 
 bool TStringList::Find(const QByteArray& line, int& index) const
@@ -125,7 +138,7 @@ void TStringList::Add(const QByteArray& line)
     // An owning copy: the caller's array might itself be a view.
     QByteArray owned = IsView(line) ? QByteArray(line.constData(), line.size()) : line;
     FLines.insert(index, owned);
-    LineAdded(FLines[index]);
+    NoteAdded(FLines[index]);
 }
 
 void TStringList::Insert(int index, const QByteArray& line)
@@ -136,7 +149,15 @@ void TStringList::Insert(int index, const QByteArray& line)
     }
     QByteArray owned = IsView(line) ? QByteArray(line.constData(), line.size()) : line;
     FLines.insert(index, owned);
-    LineAdded(FLines[index]);
+    NoteAdded(FLines[index]);
+}
+
+void TStringList::NoteAdded(const QByteArray& line)
+{
+    // A line of non-ASCII UTF-8 makes the list no longer Windows-1252 alone.
+    if (FEncoding == TTextEncoding::Windows1252 && !IsAscii(line) && IsValidUtf8(line))
+        FEncoding = TTextEncoding::Utf8;
+    LineAdded(line);
 }
 
 void TStringList::Delete(int index)
@@ -207,7 +228,7 @@ void TStringList::SortUnique(QList<QByteArray>& lines) const
         return;
 
     const TCollation& collation = Collation();
-    const TTextEncoding encoding = FEncoding;
+    const TTextEncoding encoding = TTextEncoding::Utf8; // each line in its own, as Compare
     // The items carry the start of each line's key, so most comparisons touch no line.
     std::vector<TSortItem> items(n);
     for (qsizetype i = 0; i < n; ++i) {
@@ -267,14 +288,18 @@ void TStringList::LoadFromFile(const QString& fileName)
 void TStringList::LoadFromBytes(const QByteArray& data)
 {
     const qsizetype used = DataEnd(data);
+    const bool bom = QByteArrayView(data).first(used).startsWith(kUtf8Bom);
+    const qsizetype start = bom ? kUtf8Bom.size() : 0;
     QByteArray buffer = data;
     // Never keep a view of a view, nor a large tail after a NUL that no line uses.
     if (!buffer.isEmpty() && (!buffer.data_ptr().isMutable() || used < buffer.size() / 2))
         buffer = QByteArray(data.constData(), used);
-    QList<QByteArray> lines = SplitLines(buffer, used);
-    // The comparison reads the encoding, so it is set before sorting; a failure from here
-    // on is only an out-of-memory one.
-    FEncoding = DetectEncoding(QByteArrayView(buffer).first(used));
+    QList<QByteArray> lines = SplitLines(buffer, start, used);
+    // A failure from here on is only an out-of-memory one.
+    FEncoding =
+        bom ? TTextEncoding::Utf8 : EncodingForNewLines(QByteArrayView(buffer).first(used), lines);
+    FBom = bom;
+    FIgnored = data.size() - used;
     if (FSorted)
         SortUnique(lines);
     FLines.swap(lines);
@@ -294,7 +319,9 @@ QByteArray TStringList::SaveToBytes() const
     for (const QByteArray& line : FLines)
         size += line.size() + 2;
     QByteArray data;
-    data.reserve(size);
+    data.reserve(size + kUtf8Bom.size());
+    if (FBom)
+        data.append(kUtf8Bom);
     for (const QByteArray& line : FLines) {
         data.append(line);
         data.append("\r\n", 2);
@@ -305,26 +332,13 @@ QByteArray TStringList::SaveToBytes() const
 void TStringList::SaveToFile(const QString& fileName) const
 {
     TSafeWriter writer(fileName);
+    if (FBom)
+        writer.Write(kUtf8Bom);
     for (const QByteArray& line : FLines) {
         writer.Write(line);
         writer.Write(QByteArrayView("\r\n", 2));
     }
     writer.Commit();
-}
-
-void TStringList::ConvertToUtf8()
-{
-    if (FEncoding == TTextEncoding::Utf8)
-        return;
-    QList<QByteArray> lines;
-    lines.reserve(FLines.size());
-    for (const QByteArray& line : FLines)
-        lines.append(DecodeText(line, TTextEncoding::Windows1252).toUtf8());
-    FLines.swap(lines);
-    lines.clear();
-    FBuffer.clear();
-    FEncoding = TTextEncoding::Utf8;
-    LinesReset();
 }
 
 void TStringList::LineAdded(QByteArrayView) {}

@@ -39,17 +39,22 @@ public:
     bool Find(const QByteArray& line, int& index) const;
 
     // Replaces all lines. CR LF, a lone CR or a lone LF end a line; a NUL ends the data.
+    // A UTF-8 byte-order mark at the start is no part of the first line.
     // Errors (EFOpenError, EReadError) leave the old lines.
     void LoadFromFile(const QString& fileName);
     void LoadFromBytes(const QByteArray& data);
-    // Every line followed by CR LF. Errors as TSafeWriter: EFCreateError, EWriteError.
+    // Every line followed by CR LF, after the byte-order mark when the loaded data had one.
+    // Errors as TSafeWriter: EFCreateError, EWriteError.
     void SaveToFile(const QString& fileName) const;
     QByteArray SaveToBytes() const;
 
-    // The encoding the loaded bytes were found in; a new list is UTF-8.
+    // Each line keeps its own bytes, and the lines of a file kept by hand may mix UTF-8 and
+    // Windows-1252 (the order reads each line on its own). Encoding() is the one a new line
+    // is best written in: Windows-1252 while every non-ASCII line is, else UTF-8.
     TTextEncoding Encoding() const { return FEncoding; }
-    // Re-encodes every line from Windows-1252 to UTF-8 (the order stays as it is).
-    void ConvertToUtf8();
+    bool HasByteOrderMark() const { return FBom; }
+    // How many bytes of the loaded data a NUL cut off; a save does not write them back.
+    qsizetype IgnoredBytes() const { return FIgnored; }
 
     int Compare(QByteArrayView a, QByteArrayView b) const;
 
@@ -64,6 +69,7 @@ protected:
 
 private:
     void SortUnique(QList<QByteArray>& lines) const;
+    void NoteAdded(const QByteArray& line);
 
     const TCollation& Collation() const;
 
@@ -73,4 +79,6 @@ private:
     mutable QByteArray FSortedBlock; // handed from SortUnique to its caller
     bool FSorted = false;
     TTextEncoding FEncoding = TTextEncoding::Utf8;
+    bool FBom = false;
+    qsizetype FIgnored = 0;
 };

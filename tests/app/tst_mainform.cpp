@@ -437,7 +437,8 @@ private slots:
         QCOMPARE(ReadBytes("Events.txt"), Fixture("events-cp1252.txt"));
     }
 
-    void characterTheFileEncodingLacksSwitchesTheFileToUtf8()
+    // The typed line goes in UTF-8; the line that was there keeps its Windows-1252 bytes.
+    void characterWindows1252LacksIsWrittenInUtf8AndTheOtherLineKeepsItsBytes()
     {
         WriteBytes("Events.txt", Fixture("events-cp1252.txt"));
         QVERIFY(Start(2001, 5, 5));
@@ -447,6 +448,99 @@ private slots:
         TypeText(FForm->EventsMemo, QString::fromUtf8("\n日本"));
         QVERIFY(FForm->close());
         QCOMPARE(ReadBytes("Events.txt"), Fixture("events-cp1252-after-cjk.txt"));
+    }
+
+    void mixedEncodingsShowDecodedAndUntouchedDaysKeepTheirBytes()
+    {
+        WriteBytes("Events.txt", Fixture("events-mixed.txt"));
+        QVERIFY(Start(2001, 5, 5));
+        QCOMPARE(FForm->EventsMemo->toPlainText(),
+                 QString::fromUtf8("Café with Anna\nZoë's naïve plan\n"));
+        ClickDay(6);
+        TypeEvents(QString::fromUtf8("日本 €"));
+        ClickDay(7);
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QString::fromUtf8("Café again\n"));
+        ClickDay(8);
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QString::fromUtf8("Zoë again\n"));
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"), Fixture("events-mixed-after-typing.txt"));
+    }
+
+    void byteOrderMarkIsKeptAndTheFirstEventShowsUnderItsDay()
+    {
+        WriteBytes("Events.txt", Fixture("events-bom.txt"));
+        QVERIFY(Start(2001, 5, 5));
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QStringLiteral("First\nSecond\n"));
+        QTextCursor end = FForm->EventsMemo->textCursor();
+        end.movePosition(QTextCursor::End);
+        FForm->EventsMemo->setTextCursor(end);
+        TypeText(FForm->EventsMemo, QStringLiteral("Third"));
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"), Fixture("events-bom-after-typing.txt"));
+    }
+
+    // Loading stops at the NUL; the whole file is kept beside it before anything is saved.
+    void eventsFileCutShortByANulIsKeptWholeUnderANewName()
+    {
+        WriteBytes("Events.txt", Fixture("events-nul.txt"));
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5));
+            QVERIFY(box->Seen);
+            QVERIFY(box->Text.contains(QStringLiteral("\"Events (damaged 2001-05-05 ")));
+        }
+        const QStringList kept =
+            QDir().entryList({QStringLiteral("Events (damaged 2001-05-05 ????).txt")});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ReadBytes(kept[0]), Fixture("events-nul.txt"));
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QStringLiteral("Dentist\n"));
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"), Fixture("events-nul.saved"));
+        QCOMPARE(ReadBytes(kept[0]), Fixture("events-nul.txt"));
+        QCOMPARE(QDir().entryList({QStringLiteral("Events (*")}).size(), 1);
+    }
+
+    // Without its copy the file is never written over, so the bytes after the NUL survive.
+    void eventsFileCutShortByANulIsNotOverwrittenWhenItsCopyCannotBeMade()
+    {
+        WriteBytes("Events.txt", Fixture("events-nul.txt"));
+        const QFileDevice::Permissions folder = QFile::permissions(FDir->path());
+        if (!FOrdinaryUser ||
+            !QFile::setPermissions(FDir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner))
+            QSKIP("cannot run as an ordinary user here");
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5));
+            QVERIFY(box->Seen);
+            QVERIFY(box->Text.startsWith(QStringLiteral("Cannot create file Events (damaged")));
+        }
+        TypeEvents("typed");
+        {
+            TBoxAnswer box;
+            ClickDay(6);
+            QTRY_VERIFY(box->Seen);
+            QVERIFY(box->Text.startsWith(QStringLiteral("Events.txt could not be read")));
+        }
+        QVERIFY(QFile::setPermissions(FDir->path(), folder));
+        QCOMPARE(ReadBytes("Events.txt"), Fixture("events-nul.txt"));
+        QCOMPARE(QDir().entryList({QStringLiteral("Events (*")}).size(), 0);
+    }
+
+    void notesThePadCannotHoldAsTheyStandAreKeptWhole()
+    {
+        WriteBytes("Notes.txt", Fixture("notes-frame-mark.txt"));
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5));
+            QVERIFY(box->Seen);
+            QVERIFY(box->Text.contains(QStringLiteral("\"Notes (damaged 2001-05-05 ")));
+        }
+        const QStringList kept =
+            QDir().entryList({QStringLiteral("Notes (damaged 2001-05-05 ????).txt")});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ReadBytes(kept[0]), Fixture("notes-frame-mark.txt"));
+        QVERIFY(FForm->close());
+        QVERIFY(QDir().entryList({QStringLiteral("Events (*")}).isEmpty());
     }
 
     void minimisingWhileEditingDoesNotSave()

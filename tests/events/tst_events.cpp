@@ -63,7 +63,8 @@ private slots:
     void fileLoadsAndSavesByteForByte();
     void failedSaveKeepsStoreAndFile();
     void eventKindAgreesWithScan();
-    void convertedStoreKeepsEvents();
+    void mixedEncodingsKeepEveryLinesBytes();
+    void byteOrderMarkLeavesTheFirstLineDated();
 };
 
 void TestEvents::classifiesLines_data()
@@ -237,6 +238,8 @@ void TestEvents::fileLoadsAndSavesByteForByte_data()
     QTest::addColumn<QString>("fixture");
     QTest::newRow("mixed order, ends, case, empty and hand-edited lines") << "mixed";
     QTest::newRow("stops at NUL") << "nul";
+    QTest::newRow("UTF-8 and Windows-1252 lines mixed") << "mixed-encodings";
+    QTest::newRow("byte-order mark kept, first line sorted as dated") << "bom";
     QTest::newRow("Windows-1252 bytes unchanged") << "cp1252";
     QTest::newRow("UTF-8, accents count") << "utf8";
     QTest::newRow("zero bytes") << "empty";
@@ -326,16 +329,31 @@ void TestEvents::eventKindAgreesWithScan()
     check("load");
 }
 
-void TestEvents::convertedStoreKeepsEvents()
+// A hand-kept file may mix Windows-1252 and UTF-8 lines: each keeps its bytes, and letter
+// case makes duplicates only among lines of one encoding.
+void TestEvents::mixedEncodingsKeepEveryLinesBytes()
 {
     TEvents events;
-    events.LoadFromBytes("2001-05-03 caf\xe9\r\n     05-03 *f\xeate\r\n");
-    QCOMPARE(events.Encoding(), TTextEncoding::Windows1252);
-    events.ConvertToUtf8();
-    QCOMPARE(Texts(events, D(2001, 5, 3)), (QByteArrayList{"*f\xc3\xaate", "caf\xc3\xa9"}));
+    events.LoadFromBytes("2001-05-03 caf\xe9\r\n     05-03 *f\xc3\xaate\r\n");
+    QCOMPARE(events.Encoding(), TTextEncoding::Utf8);
+    QCOMPARE(Texts(events, D(2001, 5, 3)), (QByteArrayList{"*f\xc3\xaate", "caf\xe9"}));
     QCOMPARE(events.EventKind(D(2009, 5, 3)), 2u);
-    events.SetEvents(TLines{"caf\xc3\xa9", "\xc5\xbc"}, D(2001, 5, 3));
-    QCOMPARE(Texts(events, D(2001, 5, 3)), (QByteArrayList{"caf\xc3\xa9", "\xc5\xbc"}));
+    events.SetEvents(TLines{"caf\xe9", "CAF\xc9", "caf\xc3\xa9", "CAF\xc3\x89", "\xc5\xbc"},
+                     D(2001, 5, 4));
+    QCOMPARE(Texts(events, D(2001, 5, 4)), (QByteArrayList{"caf\xc3\xa9", "caf\xe9", "\xc5\xbc"}));
+    QCOMPARE(Texts(events, D(2001, 5, 3)), (QByteArrayList{"*f\xc3\xaate", "caf\xe9"}));
+}
+
+void TestEvents::byteOrderMarkLeavesTheFirstLineDated()
+{
+    TEvents events;
+    events.LoadFromBytes("\xef\xbb\xbf"
+                         "2026-12-02 First\r\n2026-12-03 Second\r\n");
+    QCOMPARE(Texts(events, D(2026, 12, 2)), QByteArrayList{"First"});
+    QCOMPARE(events.EventKind(D(2026, 12, 2)), 1u);
+    events.SetEvents(TLines{"Changed"}, D(2026, 12, 2));
+    QCOMPARE(events.SaveToBytes(), QByteArray("\xef\xbb\xbf"
+                                              "2026-12-02 Changed\r\n2026-12-03 Second\r\n"));
 }
 
 QTEST_APPLESS_MAIN(TestEvents)

@@ -20,7 +20,11 @@ private slots:
     void failedLoadKeepsOldLines();
     void unsortedListKeepsOrderAndDuplicates();
     void linesOutliveTheirFileBuffer();
-    void convertToUtf8KeepsOrderAndText();
+    void newLinesFollowTheEncodingOfTheNonAsciiLines_data();
+    void newLinesFollowTheEncodingOfTheNonAsciiLines();
+    void addingAUtf8LineEndsWindows1252Alone();
+    void byteOrderMarkIsNoPartOfTheFirstLineAndIsKept();
+    void bytesAfterANulAreCounted();
     void saveWritesCrLfAfterEveryLine();
 };
 
@@ -162,18 +166,75 @@ void TestStringList::linesOutliveTheirFileBuffer()
     QCOMPARE(got, QByteArray("2001-05-03 first"));
 }
 
-void TestStringList::convertToUtf8KeepsOrderAndText()
+void TestStringList::newLinesFollowTheEncodingOfTheNonAsciiLines_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("encoding");
+    const int cp = int(TTextEncoding::Windows1252), utf8 = int(TTextEncoding::Utf8);
+    QTest::newRow("empty") << QByteArray() << utf8;
+    QTest::newRow("ASCII") << QByteArray("2001-05-03 a\r\n") << utf8;
+    QTest::newRow("UTF-8") << QByteArray("2001-05-03 caf\xc3\xa9\r\n") << utf8;
+    QTest::newRow("Windows-1252") << QByteArray("a\r\n2001-05-03 caf\xe9\r\n") << cp;
+    QTest::newRow("mixed") << QByteArray("2001-05-03 caf\xe9\r\n2001-05-04 Zo\xc3\xab\r\n") << utf8;
+    QTest::newRow("byte-order mark, then Windows-1252") << QByteArray("\xef\xbb\xbf"
+                                                                      "2001-05-03 caf\xe9\r\n")
+                                                        << utf8;
+    // What a NUL cut off plays no part.
+    QTest::newRow("UTF-8 after a NUL") << QByteArray("2001-05-03 caf\xe9\r\n\0Zo\xc3\xab") << cp;
+}
+
+void TestStringList::newLinesFollowTheEncodingOfTheNonAsciiLines()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, encoding);
+    TStringList list;
+    list.SetSorted(true);
+    list.LoadFromBytes(data);
+    QCOMPARE(int(list.Encoding()), encoding);
+}
+
+void TestStringList::addingAUtf8LineEndsWindows1252Alone()
 {
     TStringList list;
     list.SetSorted(true);
-    list.LoadFromBytes("2001-05-03 caf\xe9\r\n2001-05-03 \x80 5\r\n2001-05-02 Z\r\n");
+    list.LoadFromBytes("2001-05-03 caf\xe9\r\n");
+    list.Add("2001-05-04 plain");
+    list.Add("2001-05-05 \x80 5");
     QCOMPARE(list.Encoding(), TTextEncoding::Windows1252);
-    const QByteArray before = list.SaveToBytes();
-    list.ConvertToUtf8();
+    list.Add("2001-05-06 \xe6\x97\xa5");
     QCOMPARE(list.Encoding(), TTextEncoding::Utf8);
-    QCOMPARE(list.SaveToBytes(), DecodeText(before, TTextEncoding::Windows1252).toUtf8());
-    list.Add("2001-05-03 CAF\xc3\x89"); // a duplicate in the new encoding
-    QCOMPARE(list.Count(), 3);
+    // Nothing else changed.
+    QCOMPARE(list.SaveToBytes(), QByteArray("2001-05-03 caf\xe9\r\n2001-05-04 plain\r\n"
+                                            "2001-05-05 \x80 5\r\n2001-05-06 \xe6\x97\xa5\r\n"));
+}
+
+void TestStringList::byteOrderMarkIsNoPartOfTheFirstLineAndIsKept()
+{
+    TStringList list;
+    list.SetSorted(true);
+    list.LoadFromBytes("\xef\xbb\xbf"
+                       "2001-05-03 b\r\n2001-05-03 a\r\n");
+    QVERIFY(list.HasByteOrderMark());
+    QCOMPARE(list.Get(1), QByteArray("2001-05-03 b"));
+    QCOMPARE(list.SaveToBytes(), QByteArray("\xef\xbb\xbf"
+                                            "2001-05-03 a\r\n2001-05-03 b\r\n"));
+
+    // Only at the very start; a later load without one writes none.
+    list.LoadFromBytes("2001-05-03 a\r\n\xef\xbb\xbf"
+                       "b\r\n");
+    QVERIFY(!list.HasByteOrderMark());
+    QCOMPARE(list.SaveToBytes(), QByteArray("2001-05-03 a\r\n\xef\xbb\xbf"
+                                            "b\r\n"));
+}
+
+void TestStringList::bytesAfterANulAreCounted()
+{
+    TStringList list;
+    list.LoadFromBytes(QByteArray("a\r\nb\0c\r\nd", 10));
+    QCOMPARE(list.Count(), 2);
+    QCOMPARE(list.IgnoredBytes(), qsizetype(6));
+    list.LoadFromBytes("a\r\nb\r\n");
+    QCOMPARE(list.IgnoredBytes(), qsizetype(0));
 }
 
 void TestStringList::saveWritesCrLfAfterEveryLine()

@@ -5,10 +5,34 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-TMemoLines::TMemoLines(QPlainTextEdit* memo, const TTextEncoding* encoding)
-    : FMemo(memo), FEncoding(encoding)
+QString TLineBytes::Decode(const QByteArray& line)
 {
+    QString text = DecodeLine(line);
+    Filled[text].append(line);
+    return text;
 }
+
+QByteArray TLineBytes::Encode(const QString& text, int n)
+{
+    const auto filled = Filled.constFind(text);
+    if (filled != Filled.cend() && n < filled->size())
+        return filled->at(n);
+    // A typed line goes in Windows-1252 only where it reads back as typed, which a text
+    // whose bytes there happen to be UTF-8 would not.
+    if (Typed == TTextEncoding::Windows1252) {
+        if (auto bytes = EncodeText(text, Typed);
+            bytes && (IsAscii(*bytes) || !IsValidUtf8(*bytes)))
+            return *bytes;
+    }
+    // Only a lone surrogate has no UTF-8 form; it gets the replacement character.
+    QByteArray bytes = EncodeText(text, TTextEncoding::Utf8).value_or(text.toUtf8());
+    // From the first such line on, the file is no longer Windows-1252 alone.
+    if (!IsAscii(bytes))
+        Typed = TTextEncoding::Utf8;
+    return bytes;
+}
+
+TMemoLines::TMemoLines(QPlainTextEdit* memo, TLineBytes* bytes) : FMemo(memo), FBytes(bytes) {}
 
 QString TMemoLines::MemoText(const QPlainTextEdit* memo)
 {
@@ -39,17 +63,17 @@ int TMemoLines::Count() const
 
 QByteArray TMemoLines::Get(int index) const
 {
-    const QString& line = Lines().at(index);
-    if (auto bytes = EncodeText(line, *FEncoding))
-        return *bytes;
-    // The caller switches the store to UTF-8 before it reads such a text; this keeps every
-    // character should one slip through.
-    return line.toUtf8();
+    const QStringList& lines = Lines();
+    const QString& line = lines.at(index);
+    int n = 0;
+    for (int i = 0; i < index; ++i)
+        n += lines.at(i) == line ? 1 : 0;
+    return FBytes->Encode(line, n);
 }
 
 void TMemoLines::Add(const QByteArray& line)
 {
-    const QString text = DecodeText(line, *FEncoding);
+    const QString text = FBytes->Decode(line);
     QTextDocument* document = FMemo->document();
     const QString last = document->lastBlock().text();
     const bool atLineStart = last.isEmpty() || last.back() == QChar::LineSeparator;
@@ -75,5 +99,6 @@ void TMemoLines::Delete(int index)
 void TMemoLines::Clear()
 {
     FMemo->clear();
+    FBytes->Filled.clear();
     FLinesValid = false;
 }

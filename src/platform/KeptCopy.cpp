@@ -1,0 +1,24 @@
+#include "KeptCopy.h"
+
+#include "Files.h"
+
+#include <QFileInfo>
+
+QString KeepDamagedCopy(const QString& fileName, QByteArrayView bytes, const QDateTime& when)
+{
+    const QFileInfo info(fileName);
+    const QString stem = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    const QString stamp = QStringLiteral("damaged ") + when.toString(u"yyyy-MM-dd HHmm");
+    QString name;
+    for (int n = 1;; ++n) {
+        const QString tag = n == 1 ? stamp : stamp + QStringLiteral(", %1").arg(n);
+        const QString base = QStringLiteral("%1 (%2)%3").arg(stem, tag, suffix);
+        name = info.path() == u'.' ? base : info.path() + u'/' + base;
+        // A dangling link counts as taken too: writing through it would create its target.
+        if (!QFileInfo(name).exists() && !QFileInfo(name).isSymLink())
+            break;
+    }
+    WriteWholeFile(name, bytes);
+    return name;
+}
