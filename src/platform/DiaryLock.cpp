@@ -37,7 +37,9 @@ QString Message(const QString& folder, const QString& why)
 
 bool SameInode(int fd, const QByteArray& path)
 {
-    struct stat held {}, named {};
+    struct stat held
+    {
+    }, named{};
     return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }

@@ -20,7 +20,9 @@ std::int64_t Ns(const struct timespec& t)
 // The clock the kernel stamps files with (a tick behind the precise one).
 std::int64_t CoarseNow()
 {
-    struct timespec now {};
+    struct timespec now
+    {
+    };
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     return Ns(now);
 }
@@ -30,7 +32,9 @@ std::int64_t CoarseNow()
 TFileStamp TFileStamp::Of(const QString& fileName)
 {
     TFileStamp stamp;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) {
         stamp.Known = errno == ENOENT || errno == ENOTDIR;
         return stamp;

@@ -58,7 +58,9 @@ int RemoveStrayTemporaries(const QString& folder, const QStringList& fileNames)
                 ours = ours || IsStrayTemporaryName(name, fileName);
             if (!ours)
                 continue;
-            struct stat st {};
+            struct stat st
+            {
+            };
             if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
                 !S_ISREG(st.st_mode))
                 continue;
