@@ -52,7 +52,7 @@ int main(int argc, char** argv)
                 const int awaited = id < other ? i - 1 : i;
                 while (awaited >= 0 &&
                        !FileHolds(fileName, Line("2030-01-01", other, "new", awaited)))
-                    QThread::usleep(200);
+                    QThread::msleep(2);
             }
             int index = 0;
             if (events.Find(Line("1999-01-01", id, "old", i), index))
