@@ -341,6 +341,22 @@ void TStringList::SaveToFile(const QString& fileName) const
     writer.Commit();
 }
 
+bool TStringList::SameLines(const TStringList& other) const
+{
+    return FLines == other.FLines;
+}
+
+void TStringList::SwapLines(TStringList& other)
+{
+    FLines.swap(other.FLines);
+    FBuffer.swap(other.FBuffer);
+    std::swap(FEncoding, other.FEncoding);
+    std::swap(FBom, other.FBom);
+    std::swap(FIgnored, other.FIgnored);
+    LinesReset();
+    other.LinesReset();
+}
+
 void TStringList::LineAdded(QByteArrayView) {}
 
 void TStringList::LineRemoved(QByteArrayView) {}

@@ -57,8 +57,13 @@ public:
     qsizetype IgnoredBytes() const { return FIgnored; }
 
     int Compare(QByteArrayView a, QByteArrayView b) const;
+    // Exact bytes, line by line.
+    bool SameLines(const TStringList& other) const;
+    // Trades lines, their bytes and their encoding with another list; sorted modes stay.
+    void SwapLines(TStringList& other);
 
 protected:
+    const TCollation& Collation() const;
     QByteArrayView Line(int index) const { return FLines[index]; }
     // Deletes every line the predicate picks in one pass, so a large list shifts once.
     void DeleteWhere(const std::function<bool(QByteArrayView)>& doomed);
@@ -70,8 +75,6 @@ protected:
 private:
     void SortUnique(QList<QByteArray>& lines) const;
     void NoteAdded(const QByteArray& line);
-
-    const TCollation& Collation() const;
 
     mutable const TCollation* FCollation = nullptr;
     QList<QByteArray> FLines;
