@@ -43,7 +43,8 @@ int InChild(const std::function<int()>& check)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-template <class Error> int Raises(const std::function<void()>& action, const QString& message)
+template <class Error>
+int Raises(const std::function<void()>& action, const QString& message)
 {
     try {
         action();
@@ -72,9 +73,7 @@ bool BecomeOrdinaryUser()
 
 struct stat StatOf(const QString& name)
 {
-    struct stat st
-    {
-    };
+    struct stat st {};
     ::stat(QFile::encodeName(name).constData(), &st);
     return st;
 }
@@ -243,9 +242,7 @@ void TestFiles::writeKeepsPermissions()
     WriteWholeFile(name, "a");
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    struct stat st
-    {
-    };
+    struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(name).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, 0666 & ~mask);
     QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0604), 0);
