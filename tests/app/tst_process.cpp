@@ -107,6 +107,33 @@ private slots:
         QCOMPARE(ReadBytes(dir.filePath("Notes.txt")), QByteArray());
     }
 
+    // The user's own files in a folder that takes no new file: saved in place, no rescue.
+    void sessionEndInAFolderThatRefusesNewFilesSavesTheFilesInPlace()
+    {
+        if (!FOrdinaryUser)
+            QSKIP("cannot run as an ordinary user here");
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("Events.txt"), "2001-05-06 b\r\n2001-05-05 a\n");
+        WriteBytes(dir.filePath("Notes.txt"), "notes\n");
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QProcess process;
+        QVERIFY(StartIn(process, dir.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(Catches(process, SIGTERM), 20000);
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        const bool ended = process.waitForFinished(20000);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+        QVERIFY(ended);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY2(!err.contains("dayleaf:"), err.constData());
+        QCOMPARE(ReadBytes(dir.filePath("Events.txt")),
+                 QByteArray("2001-05-05 a\r\n2001-05-06 b\r\n"));
+        QCOMPARE(ReadBytes(dir.filePath("Notes.txt")), QByteArray("notes\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"Events.txt", "Notes.txt"}));
+    }
+
     void failedSaveAtSessionEndKeepsTheTextInARescueFileAndEnds_data()
     {
         QTest::addColumn<bool>("notesReadOnly");
