@@ -9,6 +9,7 @@
 #include "MemoLines.h"
 #include "MyCalendar.h"
 #include "NotesFile.h"
+#include "Rescue.h"
 #include "SpinButton.h"
 #include "SpinEdit.h"
 #include "Tray.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -234,10 +237,13 @@ void TMainForm::SaveEventsFor(TDateTime date)
     TMemoLines lines(EventsMemo, &FEventsBytes);
     FEvents->SetEvents(lines, date);
     // From here the store holds the typing, whatever becomes of the file.
+    if (EventsMemo->document()->isModified())
+        FUnsavedDays.insert(date);
     EventsMemo->document()->setModified(false);
     if (FEventsUnreadable)
         throw Exception(NotOverwrittenMessage(kEventsFile));
     FEvents->SaveToFile(kEventsFile);
+    FUnsavedDays.clear();
 }
 
 void TMainForm::SaveNotes()
@@ -399,11 +405,57 @@ bool TMainForm::ConfirmUnsavedFiles(bool toStderr)
 
 void TMainForm::EndSession()
 {
-    if (!MayClose(true))
+    if (FCloseApproved)
         return;
+    const int status = SaveForSessionEnd();
     FCloseApproved = true;
     close();
-    QCoreApplication::quit();
+    // After the close, whose quit would set the status to 0.
+    QCoreApplication::exit(status);
+}
+
+int TMainForm::SaveForSessionEnd()
+{
+    // The session will not wait for an answer: no box, and every file is tried.
+    TRescue rescue;
+    try {
+        SaveEvents();
+    } catch (const std::exception& error) {
+        // A file never read holds nothing of ours: only days typed into are lost.
+        if (!FEventsUnreadable)
+            FUnsavedDays.insert(Calendar1->SelectedDate());
+        if (!FUnsavedDays.empty())
+            rescue.EventsError = ErrorReportText(ExceptionMessage(error));
+        rescue.Days = {FUnsavedDays.begin(), FUnsavedDays.end()};
+    }
+    try {
+        SaveNotes();
+    } catch (const std::exception& error) {
+        if (!FNotesUnreadable || NotesMemo->document()->isModified()) {
+            rescue.NotesError = ErrorReportText(ExceptionMessage(error));
+            TTextEncoding encoding = FNotesEncoding;
+            rescue.Notes = NotesBytes(TMemoLines::MemoText(NotesMemo), encoding);
+        }
+    }
+    if (rescue.IsEmpty())
+        return 0;
+    for (const QString& error : {rescue.EventsError, rescue.NotesError}) {
+        if (!error.isEmpty())
+            WriteErrorToStderr(error);
+    }
+    const QByteArray text = RescueText(rescue, *FEvents);
+    const QString path = WriteRescueFile(text, QDateTime::currentDateTime());
+    if (path.isEmpty()) {
+        // Last resort: the session's log keeps standard error.
+        WriteErrorToStderr(QStringLiteral("No folder took a rescue file; what could not be "
+                                          "saved follows:"));
+        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+        std::fputs("\n", stderr);
+        std::fflush(stderr);
+    } else {
+        WriteErrorToStderr(QStringLiteral("What could not be saved was kept in \"%1\"").arg(path));
+    }
+    return 1;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <set>
 
 class QComboBox;
 class QLabel;
@@ -42,9 +43,12 @@ public:
     // The may-close query, as the user closing the window makes it. With toStderr, as at
     // the end of a session, failures also go to standard error and nothing is asked.
     bool MayClose(bool toStderr);
-    // The end of a session (logout, shutdown, SIGTERM, SIGHUP): the may-close query, then,
-    // when it allows, the window closes and the program ends.
+    // The end of a session (logout, shutdown, SIGTERM, SIGHUP): SaveForSessionEnd, then the
+    // window closes and the program ends with its status.
     void EndSession();
+    // Saves both files without asking anyone; what cannot be saved goes to a rescue file,
+    // named on standard error. Returns the exit status: 0 when nothing was lost.
+    int SaveForSessionEnd();
 
     // Controls, named as the window names them (also their object names).
     QLabel* Label1;
@@ -99,6 +103,8 @@ private:
     TLineBytes FEventsBytes;
     TTextEncoding FNotesEncoding = TTextEncoding::Utf8;
     // A file that exists but could not be read at start is never overwritten in this run.
+    // Days typed into since the last successful save of "Events.txt".
+    std::set<TDateTime> FUnsavedDays;
     bool FEventsUnreadable = false;
     bool FNotesUnreadable = false;
     bool FMinimizeHooked = false;

@@ -9,9 +9,18 @@
 namespace {
 
 int gSignalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t gSignalled = 0;
 
-extern "C" void OnSessionSignal(int)
+extern "C" void OnSessionSignal(int signal)
 {
+    // Asked again while the first request is still waiting or saving: end now, as the
+    // session would, by the signal's own default action once this handler returns.
+    if (gSignalled) {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    gSignalled = 1;
     const char byte = 1;
     // Nothing to do on failure: a byte already waiting asks the same.
     [[maybe_unused]] const auto written = ::write(gSignalPipe[0], &byte, 1);
@@ -23,6 +32,7 @@ TSessionEnd::TSessionEnd(QObject* parent) : QObject(parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gSignalPipe) != 0)
         return;
+    gSignalled = 0;
     FNotifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, this);
     // A start-up error box runs its own loop: a signal then must wait for Start().
     FNotifier->setEnabled(false);
@@ -36,6 +46,9 @@ TSessionEnd::TSessionEnd(QObject* parent) : QObject(parent)
     struct sigaction action = {};
     action.sa_handler = OnSessionSignal;
     sigemptyset(&action.sa_mask);
+    // One handler at a time, so two signals cannot both be taken for the first.
+    sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGHUP);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);

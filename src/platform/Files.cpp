@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -33,6 +34,20 @@ void SyncDirectory(const QString& filePath)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// The folder cannot give this file a replacement: it refuses new entries, or its sticky bit
+// keeps us from renaming over a file that is someone else's.
+bool FolderRefusesReplace(const QString& filePath, const struct stat& file)
+{
+    const QByteArray dir = QFile::encodeName(QFileInfo(filePath).absolutePath());
+    if (::faccessat(AT_FDCWD, dir.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return errno == EACCES || errno == EPERM || errno == EROFS;
+    struct stat folder {};
+    if (::stat(dir.constData(), &folder) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    return (folder.st_mode & S_ISVTX) && me != 0 && me != folder.st_uid && me != file.st_uid;
 }
 
 } // namespace
@@ -101,6 +116,19 @@ TSafeWriter::TSafeWriter(const QString& fileName)
     } else if (errno != ENOENT) {
         throw EFCreateError(fileName);
     }
+    if (exists && (st.st_nlink > 1 || FolderRefusesReplace(FTarget, st))) {
+        // Nothing is written before Commit, so a writer dropped early leaves the file alone.
+        FInPlaceFd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        struct stat opened {};
+        if (FInPlaceFd < 0 || ::fstat(FInPlaceFd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            if (FInPlaceFd >= 0)
+                ::close(FInPlaceFd);
+            FInPlaceFd = -1;
+            throw EFCreateError(fileName);
+        }
+        FBuffer = std::make_unique<char[]>(size_t(kBufferSize));
+        return;
+    }
     FFile = std::make_unique<QSaveFile>(FTarget);
     if (!FFile->open(QIODevice::WriteOnly))
         throw EFCreateError(fileName);
@@ -115,6 +143,8 @@ TSafeWriter::TSafeWriter(const QString& fileName)
 
 TSafeWriter::~TSafeWriter()
 {
+    if (FInPlaceFd >= 0)
+        ::close(FInPlaceFd);
     if (FFile && FFile->isOpen())
         FFile->cancelWriting();
 }
@@ -128,6 +158,10 @@ void TSafeWriter::WriteThrough(QByteArrayView bytes)
         FUsed = bytes.size();
         return;
     }
+    if (FInPlaceFd >= 0) {
+        FInPlaceBytes.append(bytes);
+        return;
+    }
     if (FFile->write(bytes.data(), bytes.size()) != bytes.size() || !FFile->flush()) {
         FFile->cancelWriting();
         throw EWriteError();
@@ -138,6 +172,11 @@ void TSafeWriter::Flush()
 {
     if (FUsed == 0)
         return;
+    if (FInPlaceFd >= 0) {
+        FInPlaceBytes.append(FBuffer.get(), FUsed);
+        FUsed = 0;
+        return;
+    }
     if (FFile->write(FBuffer.get(), FUsed) != FUsed || !FFile->flush()) {
         FFile->cancelWriting();
         throw EWriteError();
@@ -148,6 +187,10 @@ void TSafeWriter::Flush()
 void TSafeWriter::Commit()
 {
     Flush();
+    if (FInPlaceFd >= 0) {
+        CommitInPlace();
+        return;
+    }
     // QSaveFile syncs before the rename but ignores a failed sync; a disk that could not
     // take the bytes must not replace the old file with a file it may not hold.
     if (::fsync(FFile->handle()) != 0) {
@@ -164,6 +207,39 @@ void TSafeWriter::Commit()
     }
     FFile.reset();
     SyncDirectory(FTarget);
+}
+
+void TSafeWriter::CommitInPlace()
+{
+    const int fd = std::exchange(FInPlaceFd, -1);
+    const QByteArray bytes = std::exchange(FInPlaceBytes, {});
+    const auto fail = [fd] {
+        ::close(fd);
+        throw EWriteError();
+    };
+    const off_t size = off_t(bytes.size());
+    // Reserving the space first lets a full disk refuse before the old bytes are touched;
+    // a file system without reservations is written all the same.
+    if (size > 0) {
+        int reserved;
+        do
+            reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
+        while (reserved != 0 && errno == EINTR);
+        if (reserved != 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+            fail();
+    }
+    for (off_t done = 0; done < size;) {
+        const ssize_t written = ::pwrite(fd, bytes.constData() + done, size_t(size - done), done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            fail();
+        done += written;
+    }
+    if (::ftruncate(fd, size) != 0 || ::fdatasync(fd) != 0)
+        fail();
+    if (::close(fd) != 0)
+        throw EWriteError();
 }
 
 void WriteWholeFile(const QString& fileName, QByteArrayView bytes)

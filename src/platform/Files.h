@@ -17,9 +17,14 @@ QByteArray ReadWholeFile(const QString& fileName, qint64 maxBytes = -1, bool* to
 // Replaces a file in one step: the new bytes go to a file beside it, which takes the old
 // one's place only when everything was written. A symbolic link is written through to its
 // target, and the file keeps its permissions.
+// Where that replace would do harm or cannot be done, the existing file is rewritten in place
+// instead, at Commit: when it has more than one hard link (a new file would leave the other
+// names behind), or when its folder refuses to take a new file or to let this one be
+// replaced. Space is reserved first, so a full disk still leaves it intact.
 // Refused before anything is written, with EFCreateError(name): a file whose write bits are
 // all clear (read-only even for root), a directory or other non-regular file in its place,
-// a file or folder we may not write. A write that fails part-way: EWriteError, old file intact.
+// a file we may not write, a missing file in a folder we may not write. A write that fails
+// part-way: EWriteError, old file intact.
 class TSafeWriter
 {
 public:
@@ -46,10 +51,14 @@ private:
 
     void WriteThrough(QByteArrayView bytes);
     void Flush();
+    void CommitInPlace();
 
     QString FName;
     QString FTarget;
     std::unique_ptr<QSaveFile> FFile;
+    // In place: the open file, untouched until Commit, and the bytes held until then.
+    int FInPlaceFd = -1;
+    QByteArray FInPlaceBytes;
     std::unique_ptr<char[]> FBuffer;
     qsizetype FUsed = 0;
 };

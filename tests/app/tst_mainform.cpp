@@ -681,6 +681,53 @@ private slots:
         QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Precious"));
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("my notes"));
     }
+
+    // The session's end keeps what was typed for a file that was never read, and only that.
+    void sessionEndKeepsTypingForAnUnreadableEventsFileInARescueFile()
+    {
+        WriteBytes("Events.txt", Dated("2001-05-05", "Precious"));
+        WriteBytes("Notes.txt", "my notes");
+        if (!FOrdinaryUser || !QFile::setPermissions("Events.txt", QFileDevice::WriteOwner))
+            QSKIP("cannot run as an ordinary user here");
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5));
+        }
+        const QStringList rescueName{"Dayleaf (rescue *"};
+        {
+            TBoxAnswer box;
+            QCOMPARE(FForm->SaveForSessionEnd(), 0);
+            QVERIFY(!box->Seen);
+        }
+        QCOMPARE(QDir().entryList(rescueName, QDir::Files), QStringList());
+
+        TypeEvents("typed");
+        {
+            TBoxAnswer box;
+            ClickDay(6);
+            QTRY_VERIFY(box->Seen);
+        }
+        TypeEvents("more");
+        {
+            TBoxAnswer box;
+            QCOMPARE(FForm->SaveForSessionEnd(), 1);
+            QVERIFY(!box->Seen);
+        }
+        const QStringList rescues = QDir().entryList(rescueName, QDir::Files);
+        QCOMPARE(rescues.size(), 1);
+        QCOMPARE(ReadBytes(rescues[0]),
+                 QByteArray("Dayleaf could not save this when the session ended. To keep it, copy "
+                            "it back by hand.\r\n"
+                            "\r\n"
+                            "Events.txt: Events.txt could not be read when Dayleaf started, so it "
+                            "is not overwritten: changes to it are not saved.\r\n"
+                            "The events of 2001-05-05, 2001-05-06 as lines of Events.txt (a day "
+                            "without lines has none):\r\n") +
+                     Dated("2001-05-05", "typed") + Dated("2001-05-06", "more"));
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("my notes"));
+        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Precious"));
+    }
 };
 
 QTEST_MAIN(TestMainForm)

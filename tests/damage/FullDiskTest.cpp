@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <sys/mount.h>
+#include <unistd.h>
 
 class FullDiskTest : public QObject
 {
@@ -19,6 +20,8 @@ private slots:
     void saveOnFullFileSystemKeepsOldFile();
     void saveWhoseFlushFailsKeepsOldFile_data();
     void saveWhoseFlushFailsKeepsOldFile();
+    void inPlaceSaveOnFullFileSystemKeepsOldFile_data();
+    void inPlaceSaveOnFullFileSystemKeepsOldFile();
 
 private:
     void AddRows();
@@ -162,6 +165,55 @@ void FullDiskTest::saveWhoseFlushFailsKeepsOldFile()
     QCOMPARE(run.Err, QString("Stream write error"));
     QCOMPARE(run.ExitCode, 3);
     CheckFailedSaveLeftNoTrace(dir.path(), fileName, oldBytes, before);
+}
+
+void FullDiskTest::inPlaceSaveOnFullFileSystemKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("events") << "events" << "Events.txt";
+    QTest::newRow("notes") << "notes" << "Notes.txt";
+}
+
+// A file with a second hard link is rewritten in place; the disk must refuse before the old
+// bytes are overwritten, under both names.
+void FullDiskTest::inPlaceSaveOnFullFileSystemKeepsOldFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, fileName);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (::mount("dayleaf-full", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "size=256k,mode=0700") != 0)
+        QSKIP("cannot mount a tmpfs here (needs root)");
+    struct Unmount
+    {
+        QByteArray Path;
+        ~Unmount() { ::umount2(Path.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+
+    QTemporaryDir inputs;
+    const QByteArray newBytes =
+        kind == "events" ? MakeEventsFile(1024 * 1024, 7) : MakeNotesFile(1024 * 1024, 7);
+    WriteBytes(inputs.filePath("new.in"), newBytes);
+    const QByteArray oldBytes = kind == "events" ? MakeEventsFile(100 * 1024, 3)
+                                                 : MakeNotesFile(100 * 1024, 3);
+    WriteBytes(dir.filePath(fileName), oldBytes);
+    QCOMPARE(::link(QFile::encodeName(dir.filePath(fileName)).constData(),
+                    QFile::encodeName(dir.filePath("Other name.txt")).constData()),
+             0);
+    const QStringList before = DirEntries(dir.path());
+
+    const THelperRun run =
+        RunHelper(dir.path(), {"save", kind, fileName, inputs.filePath("new.in")});
+    QVERIFY(run.Finished);
+    QVERIFY2(!run.Crashed, "the save crashed instead of reporting the error");
+    QCOMPARE(run.Err, QString("Stream write error"));
+    QCOMPARE(run.ExitCode, 3);
+    CheckFailedSaveLeftNoTrace(dir.path(), fileName, oldBytes, before);
+    QCOMPARE(ReadBytes(dir.filePath("Other name.txt")), oldBytes);
 }
 
 QTEST_GUILESS_MAIN(FullDiskTest)

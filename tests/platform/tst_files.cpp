@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <functional>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -55,6 +56,28 @@ int Raises(const std::function<void()>& action, const QString& message)
     return 1;
 }
 
+// Permission bits mean nothing to root: a child of root's becomes nobody, after the files
+// have been given to nobody.
+constexpr uid_t kNobody = 65534;
+
+bool OwnToChild(const QString& name)
+{
+    return ::geteuid() != 0 || ::chown(QFile::encodeName(name).constData(), kNobody, kNobody) == 0;
+}
+
+bool BecomeOrdinaryUser()
+{
+    return ::geteuid() != 0 ||
+           (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+}
+
+struct stat StatOf(const QString& name)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(name).constData(), &st);
+    return st;
+}
+
 } // namespace
 
 class TestFiles : public QObject
@@ -71,6 +94,8 @@ private slots:
     void uncommittedWriteKeepsOldFile();
     void writeGoesThroughSymbolicLink();
     void writeKeepsPermissions();
+    void writeInPlaceWhereTheFileCannotBeReplaced_data();
+    void writeInPlaceWhereTheFileCannotBeReplaced();
     void largeWriteArrivesWhole();
 };
 
@@ -225,6 +250,73 @@ void TestFiles::writeKeepsPermissions()
     QCOMPARE(::stat(QFile::encodeName(name).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0604));
     QCOMPARE(Contents(name), QByteArray("b"));
+}
+
+void TestFiles::writeInPlaceWhereTheFileCannotBeReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("folder refuses new files") << "folder" << false;
+    QTest::newRow("second hard link") << "link" << false;
+    QTest::newRow("sticky folder, someone else's file") << "sticky" << false;
+    QTest::newRow("folder refuses, file read-only") << "folder-readonly" << true;
+    QTest::newRow("folder refuses, file not ours") << "folder-not-ours" << true;
+}
+
+// A user's own files in a folder that is not theirs, or a file with two names: the save
+// lands in the file itself, not in a replacement the folder refuses or the other name misses.
+void TestFiles::writeInPlaceWhereTheFileCannotBeReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    const QString other = dir.filePath("Other name.txt");
+    const QByteArray old = "2001-05-05 an old line, longer than the new text\r\n";
+    Put(name, old);
+    QVERIFY(::chmod(QFile::encodeName(name).constData(), 0640) == 0);
+    if (kind == "sticky") {
+        if (::geteuid() != 0)
+            QSKIP("needs root to give the file to someone else");
+        QVERIFY(::chmod(QFile::encodeName(name).constData(), 0666) == 0);
+    } else if (kind != "folder-not-ours") {
+        QVERIFY(OwnToChild(name));
+    }
+    if (kind == "folder-readonly")
+        QVERIFY(::chmod(QFile::encodeName(name).constData(), 0444) == 0);
+    if (kind == "link") {
+        QVERIFY(::link(QFile::encodeName(name).constData(), QFile::encodeName(other).constData()) ==
+                0);
+        QVERIFY(OwnToChild(dir.path()));
+    }
+    const mode_t folderMode = kind == "sticky" ? 01777 : kind == "link" ? 0755 : 0555;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), folderMode) == 0);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    const struct stat was = StatOf(name);
+
+    const int result = InChild([&] {
+        if (!BecomeOrdinaryUser())
+            return 10;
+        if (refused)
+            return Raises<EFCreateError>([&] { WriteWholeFile(name, "new\r\n"); },
+                                         "Cannot create file " + name);
+        try {
+            WriteWholeFile(name, "new\r\n");
+        } catch (const Exception&) {
+            return 1;
+        }
+        return 0;
+    });
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    QCOMPARE(result, 0);
+    QCOMPARE(Contents(name), refused ? old : QByteArray("new\r\n"));
+    if (kind == "link")
+        QCOMPARE(Contents(other), QByteArray("new\r\n"));
+    const struct stat now = StatOf(name);
+    QCOMPARE(now.st_ino, was.st_ino);
+    QCOMPARE(now.st_uid, was.st_uid);
+    QCOMPARE(now.st_mode, was.st_mode);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 
 void TestFiles::largeWriteArrivesWhole()
