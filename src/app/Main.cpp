@@ -4,9 +4,11 @@
 #include "Events.h"
 #include "Exceptions.h"
 #include "Handy32.h"
+#include "Memo.h"
 #include "MemoLines.h"
 #include "MyCalendar.h"
 #include "NotesFile.h"
+#include "ScreenPlace.h"
 #include "SpinButton.h"
 #include "SpinEdit.h"
 #include "Tray.h"
@@ -45,9 +47,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
     return label;
 }
 
-QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, QRect geometry)
+TMemo* MakeMemo(QWidget* parent, const char* name, QRect geometry)
 {
-    auto* memo = new QPlainTextEdit(parent);
+    auto* memo = new TMemo(parent);
     memo->setObjectName(QLatin1String(name));
     memo->setGeometry(geometry);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -66,8 +68,9 @@ TMainForm::TMainForm(QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Dayleaf"));
     setFont(WindowFont());
-    move(330, 270);
     setFixedSize(411, ClientHeight);
+    // The form's own place, unless a large scale on a small screen would put it off there.
+    PlaceOnScreen(this, QPoint(330, 270));
 
     // The controls, in the order the window builds them.
     Label1 = MakeLabel(this, "Label1", QStringLiteral("Month:"), {2, 6, 33, 13});
@@ -101,7 +104,12 @@ TMainForm::TMainForm(QWidget* parent)
     SpinButton1->setObjectName(QStringLiteral("SpinButton1"));
     SpinButton1->setGeometry(135, 3, 17, 20);
 
-    NotesMemo = MakeMemo(this, "NotesMemo", {247, 26, 161, 189});
+    TMemo* notes = MakeMemo(this, "NotesMemo", {247, 26, 161, 189});
+    // What the pad holds, the next start loads: no character saves as more than 3 bytes.
+    notes->SetCapacity(kNotesCapacity, 3, [this](const QString& text) {
+        return NotesByteCount(text, FNotesEncoding);
+    });
+    NotesMemo = notes;
 
     FlipButton = new QPushButton(QStringLiteral("-"), this);
     FlipButton->setObjectName(QStringLiteral("FlipButton"));
@@ -190,6 +198,7 @@ void TMainForm::LoadNotes()
     FNotesUnreadable = !RunHandler([&] {
         TNotesText notes = LoadNotesFile(kNotesFile);
         NotesMemo->setPlainText(notes.Text);
+        NotesMemo->document()->clearUndoRedoStacks();
         FNotesEncoding = notes.Encoding;
     });
 }
@@ -213,17 +222,29 @@ void TMainForm::SaveEventsFor(TDateTime date)
     FEventsEncoding = FEvents->Encoding();
     TMemoLines lines(EventsMemo, &FEventsEncoding);
     FEvents->SetEvents(lines, date);
+    const bool typed = EventsMemo->document()->isModified();
     // From here the store holds the typing, whatever becomes of the file.
     EventsMemo->document()->setModified(false);
-    if (FEventsUnreadable)
+    if (FEventsUnreadable) {
+        // Once is enough, unless there is new typing that this leaves unsaved.
+        if (FEventsNotOverwrittenTold && !typed)
+            return;
+        FEventsNotOverwrittenTold = true;
         throw Exception(NotOverwrittenMessage(kEventsFile));
+    }
     FEvents->SaveToFile(kEventsFile);
 }
 
 void TMainForm::SaveNotes()
 {
-    if (FNotesUnreadable)
+    if (FNotesUnreadable) {
+        const bool typed = NotesMemo->document()->isModified();
+        NotesMemo->document()->setModified(false);
+        if (FNotesNotOverwrittenTold && !typed)
+            return;
+        FNotesNotOverwrittenTold = true;
         throw Exception(NotOverwrittenMessage(kNotesFile));
+    }
     SaveNotesFile(kNotesFile, TMemoLines::MemoText(NotesMemo), FNotesEncoding);
 }
 
@@ -244,6 +265,8 @@ void TMainForm::Calendar1Change(QObject*)
     FEvents->GetEvents(lines, Calendar1->SelectedDate());
     FMemoDate = Calendar1->SelectedDate();
     EventsMemo->document()->setModified(false);
+    // The fill is not the user's typing: undo must not take the day's events away.
+    EventsMemo->document()->clearUndoRedoStacks();
     if (isActiveWindow())
         EventsMemo->setFocus(Qt::OtherFocusReason);
     QTextCursor cursor = EventsMemo->textCursor();

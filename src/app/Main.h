@@ -98,6 +98,9 @@ private:
     // A file that exists but could not be read at start is never overwritten in this run.
     bool FEventsUnreadable = false;
     bool FNotesUnreadable = false;
+    // Whether the user has been told that such a file is not overwritten.
+    bool FEventsNotOverwrittenTold = false;
+    bool FNotesNotOverwrittenTold = false;
     bool FMinimizeHooked = false;
     bool FCloseApproved = false;
 };

@@ -15,6 +15,8 @@
 #include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <functional>
+
 namespace {
 
 const QColor kRed(255, 0, 0);
@@ -24,6 +26,17 @@ const QColor kLime(0, 255, 0);
 QByteArray Dated(const char* date, const char* text)
 {
     return QByteArray(date) + ' ' + text + "\r\n";
+}
+
+// A dark desktop: light text on dark backgrounds.
+QPalette DarkPalette()
+{
+    QPalette palette(QColor(53, 53, 53), QColor(40, 40, 40));
+    palette.setColor(QPalette::Base, QColor(25, 25, 25));
+    palette.setColor(QPalette::Text, QColor(235, 235, 235));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    return palette;
 }
 
 } // namespace
@@ -71,6 +84,29 @@ class TestMainForm : public QObject
         const QImage image = Calendar()->grab().toImage();
         const QRect cell = DayRect(day);
         return image.pixelColor(cell.left() + 2, cell.top() + 2);
+    }
+
+    // The pixel of a cell that stands out most from its background: a stroke of the number.
+    QColor DigitColor(int day) const
+    {
+        const QImage image = Calendar()->grab().toImage();
+        const QRect cell = DayRect(day);
+        const QColor background = image.pixelColor(cell.left() + 2, cell.top() + 2);
+        QColor digit = background;
+        int most = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const int distance = std::abs(c.red() - background.red()) +
+                                     std::abs(c.green() - background.green()) +
+                                     std::abs(c.blue() - background.blue());
+                if (distance > most) {
+                    most = distance;
+                    digit = c;
+                }
+            }
+        }
+        return digit;
     }
 
     void TypeEvents(const QString& text)
@@ -204,6 +240,24 @@ private slots:
         ClickDay(6);
         QCOMPARE(CellColor(5), kRed);
         QCOMPARE(CellColor(7), kAqua);
+    }
+
+    void dayNumbersOnColouredCellsStayLegibleUnderADarkPalette()
+    {
+        WriteBytes("Events.txt", Dated("2001-05-06", "Lunch") + Dated("2001-05-05", "Dentist") +
+                                     QByteArray("     05-07 *Birthday\r\n"));
+        QVERIFY(Start(2001, 5, 5));
+        FForm->setPalette(DarkPalette());
+        ClickDay(8);
+        QCOMPARE(CellColor(5), kRed);
+        QCOMPARE(CellColor(6), kAqua);
+        QCOMPARE(CellColor(7), kLime);
+        QVERIFY2(qGray(DigitColor(5).rgb()) > 200, qPrintable(DigitColor(5).name()));
+        QVERIFY2(qGray(DigitColor(6).rgb()) < 60, qPrintable(DigitColor(6).name()));
+        QVERIFY2(qGray(DigitColor(7).rgb()) < 60, qPrintable(DigitColor(7).name()));
+        // A day without events keeps the desktop's own colours.
+        QVERIFY(qGray(DigitColor(9).rgb()) > 200);
+        QCOMPARE(CellColor(9), QColor(25, 25, 25));
     }
 
     void clickingTheSelectedDayOrAnEmptyCellSavesAndChangesNothingElse()
@@ -548,6 +602,103 @@ private slots:
         QVERIFY(FForm->close());
         QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Meeting"));
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("new notes"));
+    }
+
+    // Filling a memo is not the user's typing: undo takes back only what was typed since.
+    void undoNeverTakesAwayTheLoadedText_data()
+    {
+        QTest::addColumn<bool>("eventsMemo");
+        QTest::newRow("events memo after the day refresh") << true;
+        QTest::newRow("notes pad after the start") << false;
+    }
+    void undoNeverTakesAwayTheLoadedText()
+    {
+        QFETCH(bool, eventsMemo);
+        const QByteArray events = QByteArray("     05-05 *Birthday\r\n") +
+                                  Dated("2001-05-05", "Dentist") + Dated("2001-05-05", "Lunch");
+        const QByteArray notes("first\r\nsecond");
+        WriteBytes("Events.txt", events);
+        WriteBytes("Notes.txt", notes);
+        QVERIFY(Start(2001, 5, 5));
+        QPlainTextEdit* memo = eventsMemo ? FForm->EventsMemo : FForm->NotesMemo;
+        const QString loaded = memo->toPlainText();
+        QVERIFY(!loaded.isEmpty());
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        QCOMPARE(Focus(), memo);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->toPlainText(), loaded);
+        // The user's own typing still comes undone, back to the loaded text.
+        TypeText(memo, QStringLiteral("x"));
+        QVERIFY(memo->toPlainText() != loaded);
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->toPlainText(), loaded);
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"), events);
+        QCOMPARE(ReadBytes("Notes.txt"), notes);
+    }
+
+    void undoAfterChangingTheDayKeepsThatDaysEvents()
+    {
+        const QByteArray events = Dated("2001-05-05", "Dentist") + Dated("2001-05-06", "Lunch");
+        WriteBytes("Events.txt", events);
+        QVERIFY(Start(2001, 5, 5));
+        ClickDay(6);
+        QCOMPARE(Focus(), FForm->EventsMemo);
+        QTest::keyClick(FForm->EventsMemo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QStringLiteral("Lunch\n"));
+        ClickDay(5);
+        QCOMPARE(ReadBytes("Events.txt"), events);
+    }
+
+    // The "not overwritten" report comes once, then only for typing that cannot be saved.
+    void unreadableEventsFileIsToldOnceThenOnlyAboutNewTyping()
+    {
+        WriteBytes("Events.txt", Dated("2001-05-05", "Precious"));
+        if (!FOrdinaryUser || !QFile::setPermissions("Events.txt", QFileDevice::WriteOwner))
+            QSKIP("cannot run as an ordinary user here");
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5));
+            QCOMPARE(box->Text, QStringLiteral("Cannot open file Events.txt."));
+        }
+        const auto backInTheWindow = [this] {
+            FForm->activateWindow();
+            return QTest::qWaitForWindowActive(FForm.get());
+        };
+        {
+            TBoxAnswer box;
+            ClickDay(6);
+            QTRY_VERIFY(box->Seen);
+            QVERIFY(box->Text.startsWith(QStringLiteral("Events.txt could not be read")));
+        }
+        QVERIFY(backInTheWindow());
+        // Nothing typed: leaving the memo, stepping the month and leaving again are quiet.
+        const auto quiet = [](const std::function<void()>& action) {
+            TBoxAnswer box;
+            action();
+            QTest::qWait(200);
+            return !box->Seen;
+        };
+        QVERIFY(quiet([&] { ClickDay(7); }));
+        QVERIFY(quiet([&] {
+            QTest::mouseClick(FForm->SpinButton1->DownButton(), Qt::LeftButton);
+        }));
+        QCOMPARE(Selected(), EncodeDate(2001, 6, 7));
+        QVERIFY(quiet([&] {
+            QTest::mouseClick(FForm->EventsMemo->viewport(), Qt::LeftButton);
+            QTest::mouseClick(FForm->NotesMemo->viewport(), Qt::LeftButton);
+        }));
+        {
+            TBoxAnswer box;
+            TypeEvents("typed");
+            ClickDay(8);
+            QTRY_VERIFY(box->Seen);
+            QVERIFY(box->Text.startsWith(QStringLiteral("Events.txt could not be read")));
+        }
+        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Precious"));
     }
 
     void unreadableEventsFileIsReportedAndNeverOverwritten()
