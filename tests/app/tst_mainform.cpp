@@ -329,6 +329,29 @@ private slots:
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
+    void yearFieldShowsTheYearAfterTheRangeWhole()
+    {
+        QVERIFY(Start(9999, 12, 1));
+        TSpinEdit* year = FForm->YearSpinEdit;
+        QCOMPARE(year->font(), FForm->font());
+        // The window's start place lies on the screen.
+        QVERIFY(FForm->screen()->availableGeometry().contains(FForm->frameGeometry()));
+        year->setFocus(Qt::TabFocusReason);
+        for (const QString& shown : {QStringLiteral("10000"), QStringLiteral("10001")}) {
+            TBoxAnswer box;
+            QTest::keyClick(year, Qt::Key_Down);
+            QCOMPARE(box->Text, QStringLiteral("Invalid argument to date encode."));
+            QCOMPARE(year->text(), shown);
+            const int y = year->height() / 2;
+            year->end(false);
+            QCOMPARE(year->cursorPositionAt(QPoint(year->contentsRect().left() + 1, y)), 0);
+            year->home(false);
+            QCOMPARE(year->cursorPositionAt(QPoint(year->Button()->geometry().left() - 1, y)),
+                     5);
+        }
+        QCOMPARE(Selected(), EncodeDate(9999, 12, 1));
+    }
+
     void yearSpinnerRefusesTheTwentyNinthOfFebruaryInACommonYear()
     {
         QVERIFY(Start(2004, 2, 29));
