@@ -724,6 +724,33 @@ private slots:
         QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Precious"));
     }
 
+    void unreadableNotesFileIsToldOnceThenOnlyAboutNewTyping()
+    {
+        WriteBytes("Notes.txt", "precious notes");
+        if (!FOrdinaryUser || !QFile::setPermissions("Notes.txt", QFileDevice::WriteOwner))
+            QSKIP("cannot run as an ordinary user here");
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5));
+            QCOMPARE(box->Text, QStringLiteral("Cannot open file Notes.txt."));
+        }
+        const auto leaveNotes = [this] {
+            TBoxAnswer box;
+            FForm->NotesMemo->setFocus(Qt::MouseFocusReason);
+            QTest::mouseClick(FForm->EventsMemo->viewport(), Qt::LeftButton);
+            QTest::qWait(200);
+            FForm->activateWindow();
+            return box->Seen && QTest::qWaitForWindowActive(FForm.get());
+        };
+        QVERIFY(leaveNotes());
+        QVERIFY(!leaveNotes());
+        FForm->NotesMemo->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(FForm->NotesMemo, "typed");
+        QVERIFY(leaveNotes());
+        QVERIFY(QFile::setPermissions("Notes.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("precious notes"));
+    }
+
     void unreadableEventsFileIsReportedAndNeverOverwritten()
     {
         WriteBytes("Events.txt", Dated("2001-05-05", "Precious"));

@@ -106,6 +106,16 @@ private slots:
         }
     }
 
+    void arrowsTakeTheTextColourOfADarkStyleSheet()
+    {
+        FWindow->setStyleSheet(QStringLiteral("QWidget { color: #e6e6e6; background: #2d2d2d; }"));
+        for (QAbstractButton* arrow : {FButton->UpButton(), FButton->DownButton()}) {
+            const QImage image = arrow->grab().toImage();
+            QCOMPARE(image.pixelColor(arrow->width() / 2, arrow->height() / 2),
+                     QColor(0xe6, 0xe6, 0xe6));
+        }
+    }
+
     void heldArrowStopsWhenItsStepShowsAnErrorBox()
     {
         int steps = 0;
