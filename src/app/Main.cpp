@@ -6,10 +6,12 @@
 #include "Files.h"
 #include "Handy32.h"
 #include "KeptCopy.h"
+#include "Memo.h"
 #include "MemoLines.h"
 #include "MyCalendar.h"
 #include "NotesFile.h"
 #include "Rescue.h"
+#include "ScreenPlace.h"
 #include "SpinButton.h"
 #include "SpinEdit.h"
 #include "Tray.h"
@@ -50,9 +52,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
     return label;
 }
 
-QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, QRect geometry)
+TMemo* MakeMemo(QWidget* parent, const char* name, QRect geometry)
 {
-    auto* memo = new QPlainTextEdit(parent);
+    auto* memo = new TMemo(parent);
     memo->setObjectName(QLatin1String(name));
     memo->setGeometry(geometry);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -71,16 +73,16 @@ TMainForm::TMainForm(QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Dayleaf"));
     setFont(WindowFont());
-    move(330, 270);
     setFixedSize(411, ClientHeight);
+    // The form's own place, unless a large scale on a small screen would put it off there.
+    PlaceOnScreen(this, QPoint(330, 270));
 
     // The controls, in the order the window builds them.
     Label1 = MakeLabel(this, "Label1", QStringLiteral("Month:"), {2, 6, 33, 13});
     Label2 = MakeLabel(this, "Label2", QStringLiteral("Year:"), {162, 7, 25, 13});
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Events for the selected day:"),
                        {2, 143, 132, 13});
-    Label4 = MakeLabel(this, "Label4", QStringLiteral("Notes / Ideas / Tasks:"),
-                       {247, 7, 108, 13});
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("Notes / Ideas / Tasks:"), {247, 7, 108, 13});
 
     MonthComboBox = new QComboBox(this);
     MonthComboBox->setObjectName(QStringLiteral("MonthComboBox"));
@@ -106,7 +108,12 @@ TMainForm::TMainForm(QWidget* parent)
     SpinButton1->setObjectName(QStringLiteral("SpinButton1"));
     SpinButton1->setGeometry(135, 3, 17, 20);
 
-    NotesMemo = MakeMemo(this, "NotesMemo", {247, 26, 161, 189});
+    TMemo* notes = MakeMemo(this, "NotesMemo", {247, 26, 161, 189});
+    // What the pad holds, the next start loads: no character saves as more than 3 bytes.
+    notes->SetCapacity(kNotesCapacity, 3, [this](const QString& text) {
+        return NotesByteCount(text, FNotesEncoding);
+    });
+    NotesMemo = notes;
 
     FlipButton = new QPushButton(QStringLiteral("-"), this);
     FlipButton->setObjectName(QStringLiteral("FlipButton"));
@@ -141,9 +148,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::HookEvents()
 {
-    Calendar1->OnChange = [this](QObject* sender) {
-        RunHandler([&] { Calendar1Change(sender); });
-    };
+    Calendar1->OnChange = [this](QObject* sender) { RunHandler([&] { Calendar1Change(sender); }); };
     Calendar1->OnCellColor = [this](QObject* sender, TDateTime date, TColor& color) {
         Calendar1CellColor(sender, date, color);
     };
@@ -202,6 +207,7 @@ void TMainForm::LoadNotes()
     FNotesUnreadable = !RunHandler([&] {
         TNotesText notes = LoadNotesFile(kNotesFile);
         NotesMemo->setPlainText(notes.Text);
+        NotesMemo->document()->clearUndoRedoStacks();
         FNotesEncoding = notes.Encoding;
         if (TMemoLines::MemoText(NotesMemo) != notes.Text)
             KeepDamaged(
@@ -236,20 +242,33 @@ void TMainForm::SaveEventsFor(TDateTime date)
     FEventsBytes.Typed = FEvents->Encoding();
     TMemoLines lines(EventsMemo, &FEventsBytes);
     FEvents->SetEvents(lines, date);
+    const bool typed = EventsMemo->document()->isModified();
     // From here the store holds the typing, whatever becomes of the file.
-    if (EventsMemo->document()->isModified())
+    if (typed)
         FUnsavedDays.insert(date);
     EventsMemo->document()->setModified(false);
-    if (FEventsUnreadable)
+    if (FEventsUnreadable) {
+        // Once is enough, unless there is new typing that this leaves unsaved.
+        if (FEventsNotOverwrittenTold && !typed)
+            return;
+        FEventsNotOverwrittenTold = true;
         throw Exception(NotOverwrittenMessage(kEventsFile));
+    }
     FEvents->SaveToFile(kEventsFile);
     FUnsavedDays.clear();
 }
 
 void TMainForm::SaveNotes()
 {
-    if (FNotesUnreadable)
+    if (FNotesUnreadable) {
+        const bool typed = NotesMemo->document()->isModified();
+        NotesMemo->document()->setModified(false);
+        FNotesTypedUnsaved = FNotesTypedUnsaved || typed;
+        if (FNotesNotOverwrittenTold && !typed)
+            return;
+        FNotesNotOverwrittenTold = true;
         throw Exception(NotOverwrittenMessage(kNotesFile));
+    }
     SaveNotesFile(kNotesFile, TMemoLines::MemoText(NotesMemo), FNotesEncoding);
 }
 
@@ -271,6 +290,8 @@ void TMainForm::Calendar1Change(QObject*)
     FEvents->GetEvents(lines, Calendar1->SelectedDate());
     FMemoDate = Calendar1->SelectedDate();
     EventsMemo->document()->setModified(false);
+    // The fill is not the user's typing: undo must not take the day's events away.
+    EventsMemo->document()->clearUndoRedoStacks();
     if (isActiveWindow())
         EventsMemo->setFocus(Qt::OtherFocusReason);
     QTextCursor cursor = EventsMemo->textCursor();
@@ -420,6 +441,9 @@ int TMainForm::SaveForSessionEnd()
     TRescue rescue;
     try {
         SaveEvents();
+        // Told once already, the save of an unreadable file no longer complains.
+        if (FEventsUnreadable && !FUnsavedDays.empty())
+            throw Exception(NotOverwrittenMessage(kEventsFile));
     } catch (const std::exception& error) {
         // A file never read holds nothing of ours: only days typed into are lost.
         if (!FEventsUnreadable)
@@ -430,8 +454,10 @@ int TMainForm::SaveForSessionEnd()
     }
     try {
         SaveNotes();
+        if (FNotesUnreadable && FNotesTypedUnsaved)
+            throw Exception(NotOverwrittenMessage(kNotesFile));
     } catch (const std::exception& error) {
-        if (!FNotesUnreadable || NotesMemo->document()->isModified()) {
+        if (!FNotesUnreadable || FNotesTypedUnsaved) {
             rescue.NotesError = ErrorReportText(ExceptionMessage(error));
             TTextEncoding encoding = FNotesEncoding;
             rescue.Notes = NotesBytes(TMemoLines::MemoText(NotesMemo), encoding);

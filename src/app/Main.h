@@ -107,6 +107,11 @@ private:
     std::set<TDateTime> FUnsavedDays;
     bool FEventsUnreadable = false;
     bool FNotesUnreadable = false;
+    // Whether the user has been told that such a file is not overwritten.
+    bool FEventsNotOverwrittenTold = false;
+    bool FNotesNotOverwrittenTold = false;
+    // Typing into a pad whose file is never overwritten: kept for the rescue file.
+    bool FNotesTypedUnsaved = false;
     bool FMinimizeHooked = false;
     bool FCloseApproved = false;
 };

@@ -209,9 +209,14 @@ void TMyCalendar::DrawCell(int col, int row, const QRect& rect, TGridDrawState /
     const QString text = CellText(col, row);
     const int day = CellDay(col, row);
     if (day > 0 && day != Day() && OnCellColor) {
-        TColor color = canvas.BrushColor();
+        const TColor given = canvas.BrushColor();
+        TColor color = given;
         OnCellColor(this, EncodeDate(Year(), Month(), day), color);
         canvas.SetBrushColor(color);
+        // The desktop's text colour suits its own backgrounds, not ours: a light text on
+        // aqua under a dark palette is all but invisible.
+        if (color != given)
+            canvas.SetFontColor(ContrastingTextColor(color, canvas.Palette()));
     }
     const int x = rect.left() + (rect.width() - canvas.TextWidth(text)) / 2;
     const int y = rect.top() + (rect.height() - canvas.TextHeight(text)) / 2;

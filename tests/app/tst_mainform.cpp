@@ -12,8 +12,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
+#include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -24,6 +26,17 @@ const QColor kLime(0, 255, 0);
 QByteArray Dated(const char* date, const char* text)
 {
     return QByteArray(date) + ' ' + text + "\r\n";
+}
+
+// A dark desktop: light text on dark backgrounds.
+QPalette DarkPalette()
+{
+    QPalette palette(QColor(53, 53, 53), QColor(40, 40, 40));
+    palette.setColor(QPalette::Base, QColor(25, 25, 25));
+    palette.setColor(QPalette::Text, QColor(235, 235, 235));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    return palette;
 }
 
 } // namespace
@@ -71,6 +84,29 @@ class TestMainForm : public QObject
         const QImage image = Calendar()->grab().toImage();
         const QRect cell = DayRect(day);
         return image.pixelColor(cell.left() + 2, cell.top() + 2);
+    }
+
+    // The pixel of a cell that stands out most from its background: a stroke of the number.
+    QColor DigitColor(int day) const
+    {
+        const QImage image = Calendar()->grab().toImage();
+        const QRect cell = DayRect(day);
+        const QColor background = image.pixelColor(cell.left() + 2, cell.top() + 2);
+        QColor digit = background;
+        int most = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const int distance = std::abs(c.red() - background.red()) +
+                                     std::abs(c.green() - background.green()) +
+                                     std::abs(c.blue() - background.blue());
+                if (distance > most) {
+                    most = distance;
+                    digit = c;
+                }
+            }
+        }
+        return digit;
     }
 
     void TypeEvents(const QString& text)
@@ -198,12 +234,29 @@ private slots:
     void todayWithEventsIsRedWhenNotSelected()
     {
         WriteBytes("Events.txt", QByteArray("     05-05 *Birthday\r\n") +
-                                     Dated("2001-05-05", "Dentist") +
-                                     Dated("2001-05-07", "Lunch"));
+                                     Dated("2001-05-05", "Dentist") + Dated("2001-05-07", "Lunch"));
         QVERIFY(Start(2001, 5, 5));
         ClickDay(6);
         QCOMPARE(CellColor(5), kRed);
         QCOMPARE(CellColor(7), kAqua);
+    }
+
+    void dayNumbersOnColouredCellsStayLegibleUnderADarkPalette()
+    {
+        WriteBytes("Events.txt", Dated("2001-05-06", "Lunch") + Dated("2001-05-05", "Dentist") +
+                                     QByteArray("     05-07 *Birthday\r\n"));
+        QVERIFY(Start(2001, 5, 5));
+        FForm->setPalette(DarkPalette());
+        ClickDay(8);
+        QCOMPARE(CellColor(5), kRed);
+        QCOMPARE(CellColor(6), kAqua);
+        QCOMPARE(CellColor(7), kLime);
+        QVERIFY2(qGray(DigitColor(5).rgb()) > 200, qPrintable(DigitColor(5).name()));
+        QVERIFY2(qGray(DigitColor(6).rgb()) < 60, qPrintable(DigitColor(6).name()));
+        QVERIFY2(qGray(DigitColor(7).rgb()) < 60, qPrintable(DigitColor(7).name()));
+        // A day without events keeps the desktop's own colours.
+        QVERIFY(qGray(DigitColor(9).rgb()) > 200);
+        QCOMPARE(CellColor(9), QColor(25, 25, 25));
     }
 
     void clickingTheSelectedDayOrAnEmptyCellSavesAndChangesNothingElse()
@@ -275,6 +328,28 @@ private slots:
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
+    void yearFieldShowsTheYearAfterTheRangeWhole()
+    {
+        QVERIFY(Start(9999, 12, 1));
+        TSpinEdit* year = FForm->YearSpinEdit;
+        QCOMPARE(year->font(), FForm->font());
+        // The window's start place lies on the screen.
+        QVERIFY(FForm->screen()->availableGeometry().contains(FForm->frameGeometry()));
+        year->setFocus(Qt::TabFocusReason);
+        for (const QString& shown : {QStringLiteral("10000"), QStringLiteral("10001")}) {
+            TBoxAnswer box;
+            QTest::keyClick(year, Qt::Key_Down);
+            QCOMPARE(box->Text, QStringLiteral("Invalid argument to date encode."));
+            QCOMPARE(year->text(), shown);
+            const int y = year->height() / 2;
+            year->end(false);
+            QCOMPARE(year->cursorPositionAt(QPoint(year->contentsRect().left() + 1, y)), 0);
+            year->home(false);
+            QCOMPARE(year->cursorPositionAt(QPoint(year->Button()->geometry().left() - 1, y)), 5);
+        }
+        QCOMPARE(Selected(), EncodeDate(9999, 12, 1));
+    }
+
     void yearSpinnerRefusesTheTwentyNinthOfFebruaryInACommonYear()
     {
         QVERIFY(Start(2004, 2, 29));
@@ -291,11 +366,16 @@ private slots:
         QTest::addColumn<TDateTime>("start");
         QTest::addColumn<bool>("up");
         QTest::addColumn<TDateTime>("expected");
-        QTest::newRow("up from 31 March") << EncodeDate(2001, 3, 31) << true << EncodeDate(2001, 2, 28);
-        QTest::newRow("up from 31 March, leap year") << EncodeDate(2004, 3, 31) << true << EncodeDate(2004, 2, 29);
-        QTest::newRow("up from January") << EncodeDate(2001, 1, 15) << true << EncodeDate(2000, 12, 15);
-        QTest::newRow("down from 31 January") << EncodeDate(2001, 1, 31) << false << EncodeDate(2001, 2, 28);
-        QTest::newRow("down from December") << EncodeDate(2000, 12, 15) << false << EncodeDate(2001, 1, 15);
+        QTest::newRow("up from 31 March")
+            << EncodeDate(2001, 3, 31) << true << EncodeDate(2001, 2, 28);
+        QTest::newRow("up from 31 March, leap year")
+            << EncodeDate(2004, 3, 31) << true << EncodeDate(2004, 2, 29);
+        QTest::newRow("up from January")
+            << EncodeDate(2001, 1, 15) << true << EncodeDate(2000, 12, 15);
+        QTest::newRow("down from 31 January")
+            << EncodeDate(2001, 1, 31) << false << EncodeDate(2001, 2, 28);
+        QTest::newRow("down from December")
+            << EncodeDate(2000, 12, 15) << false << EncodeDate(2001, 1, 15);
     }
     void monthStepperSavesThenStepsWithTheDayClamped()
     {
@@ -369,9 +449,9 @@ private slots:
     {
         QVERIFY(Start(2001, 5, 5));
         FForm->MonthComboBox->setFocus(Qt::TabFocusReason);
-        const QList<QWidget*> order = {FForm->YearSpinEdit, FForm->EventsMemo, Calendar(),
-                                       FForm->NotesMemo, FForm->FlipButton,
-                                       FForm->MonthComboBox};
+        const QList<QWidget*> order = {FForm->YearSpinEdit, FForm->EventsMemo,
+                                       Calendar(),          FForm->NotesMemo,
+                                       FForm->FlipButton,   FForm->MonthComboBox};
         for (QWidget* next : order) {
             QTest::keyClick(Focus(), Qt::Key_Tab);
             QCOMPARE(Focus(), next);
@@ -399,8 +479,8 @@ private slots:
         TypeEvents("a\n b\n\n  \n*c\n");
         FForm->NotesMemo->setPlainText("notes\n");
         QVERIFY(FForm->close());
-        QCOMPARE(ReadBytes("Events.txt"),
-                 QByteArray("     05-05 *c\r\n") + Dated("2001-05-05", " b") + Dated("2001-05-05", "a"));
+        QCOMPARE(ReadBytes("Events.txt"), QByteArray("     05-05 *c\r\n") +
+                                              Dated("2001-05-05", " b") + Dated("2001-05-05", "a"));
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("notes\r\n"));
     }
 
@@ -413,8 +493,7 @@ private slots:
                                  << QByteArray("first\r\nsecond\r\n\r\nthird");
         QTest::newRow("lone CR and a final break") << QByteArray("a\rb\r") << "a\nb\n"
                                                    << QByteArray("a\r\nb\r\n");
-        QTest::newRow("CR LF unchanged") << QByteArray("x\r\ny") << "x\ny"
-                                         << QByteArray("x\r\ny");
+        QTest::newRow("CR LF unchanged") << QByteArray("x\r\ny") << "x\ny" << QByteArray("x\r\ny");
     }
     void notesLineEndsBecomeCrLfAndNoFinalBreakIsAdded()
     {
@@ -578,9 +657,8 @@ private slots:
         QWidget other;
         QVERIFY(TypeThenSwitchTo(other, "half typed"));
         const QPointF pos = QRectF(FForm->MonthComboBox->rect()).center();
-        QWheelEvent wheel(pos, FForm->MonthComboBox->mapToGlobal(pos), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent wheel(pos, FForm->MonthComboBox->mapToGlobal(pos), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QSpontaneKeyEvent::setSpontaneous(&wheel);
         QApplication::sendEvent(FForm->MonthComboBox, &wheel);
         QCOMPARE(FForm->Calendar1->Month(), 6);
@@ -615,7 +693,8 @@ private slots:
         ClickDay(5);
         QCOMPARE(FForm->EventsMemo->toPlainText(), QStringLiteral("Meeting\n"));
         QTRY_VERIFY(second->Seen);
-        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(
+            QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QVERIFY(FForm->close());
         QCOMPARE(ReadBytes("Events.txt"),
                  Dated("2001-05-05", "Meeting") + Dated("2001-05-06", "Lunch"));
@@ -638,10 +717,136 @@ private slots:
         QVERIFY(FForm->isVisible());
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("old notes"));
         // Once the cause is gone, closing works.
-        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(
+            QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QVERIFY(FForm->close());
         QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Meeting"));
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("new notes"));
+    }
+
+    // Filling a memo is not the user's typing: undo takes back only what was typed since.
+    void undoNeverTakesAwayTheLoadedText_data()
+    {
+        QTest::addColumn<bool>("eventsMemo");
+        QTest::newRow("events memo after the day refresh") << true;
+        QTest::newRow("notes pad after the start") << false;
+    }
+    void undoNeverTakesAwayTheLoadedText()
+    {
+        QFETCH(bool, eventsMemo);
+        const QByteArray events = QByteArray("     05-05 *Birthday\r\n") +
+                                  Dated("2001-05-05", "Dentist") + Dated("2001-05-05", "Lunch");
+        const QByteArray notes("first\r\nsecond");
+        WriteBytes("Events.txt", events);
+        WriteBytes("Notes.txt", notes);
+        QVERIFY(Start(2001, 5, 5));
+        QPlainTextEdit* memo = eventsMemo ? FForm->EventsMemo : FForm->NotesMemo;
+        const QString loaded = memo->toPlainText();
+        QVERIFY(!loaded.isEmpty());
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        QCOMPARE(Focus(), memo);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->toPlainText(), loaded);
+        // The user's own typing still comes undone, back to the loaded text.
+        TypeText(memo, QStringLiteral("x"));
+        QVERIFY(memo->toPlainText() != loaded);
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->toPlainText(), loaded);
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"), events);
+        QCOMPARE(ReadBytes("Notes.txt"), notes);
+    }
+
+    void undoAfterChangingTheDayKeepsThatDaysEvents()
+    {
+        const QByteArray events = Dated("2001-05-05", "Dentist") + Dated("2001-05-06", "Lunch");
+        WriteBytes("Events.txt", events);
+        QVERIFY(Start(2001, 5, 5));
+        ClickDay(6);
+        QCOMPARE(Focus(), FForm->EventsMemo);
+        QTest::keyClick(FForm->EventsMemo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QStringLiteral("Lunch\n"));
+        ClickDay(5);
+        QCOMPARE(ReadBytes("Events.txt"), events);
+    }
+
+    // The "not overwritten" report comes once, then only for typing that cannot be saved.
+    void unreadableEventsFileIsToldOnceThenOnlyAboutNewTyping()
+    {
+        WriteBytes("Events.txt", Dated("2001-05-05", "Precious"));
+        if (!FOrdinaryUser || !QFile::setPermissions("Events.txt", QFileDevice::WriteOwner))
+            QSKIP("cannot run as an ordinary user here");
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5));
+            QCOMPARE(box->Text, QStringLiteral("Cannot open file Events.txt."));
+        }
+        const auto backInTheWindow = [this] {
+            FForm->activateWindow();
+            return QTest::qWaitForWindowActive(FForm.get());
+        };
+        {
+            TBoxAnswer box;
+            ClickDay(6);
+            QTRY_VERIFY(box->Seen);
+            QVERIFY(box->Text.startsWith(QStringLiteral("Events.txt could not be read")));
+        }
+        QVERIFY(backInTheWindow());
+        // Nothing typed: leaving the memo, stepping the month and leaving again are quiet.
+        const auto quiet = [](const std::function<void()>& action) {
+            TBoxAnswer box;
+            action();
+            QTest::qWait(200);
+            return !box->Seen;
+        };
+        QVERIFY(quiet([&] { ClickDay(7); }));
+        QVERIFY(
+            quiet([&] { QTest::mouseClick(FForm->SpinButton1->DownButton(), Qt::LeftButton); }));
+        QCOMPARE(Selected(), EncodeDate(2001, 6, 7));
+        QVERIFY(quiet([&] {
+            QTest::mouseClick(FForm->EventsMemo->viewport(), Qt::LeftButton);
+            QTest::mouseClick(FForm->NotesMemo->viewport(), Qt::LeftButton);
+        }));
+        {
+            TBoxAnswer box;
+            TypeEvents("typed");
+            ClickDay(8);
+            QTRY_VERIFY(box->Seen);
+            QVERIFY(box->Text.startsWith(QStringLiteral("Events.txt could not be read")));
+        }
+        QVERIFY(
+            QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Precious"));
+    }
+
+    void unreadableNotesFileIsToldOnceThenOnlyAboutNewTyping()
+    {
+        WriteBytes("Notes.txt", "precious notes");
+        if (!FOrdinaryUser || !QFile::setPermissions("Notes.txt", QFileDevice::WriteOwner))
+            QSKIP("cannot run as an ordinary user here");
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5));
+            QCOMPARE(box->Text, QStringLiteral("Cannot open file Notes.txt."));
+        }
+        const auto leaveNotes = [this] {
+            TBoxAnswer box;
+            FForm->NotesMemo->setFocus(Qt::MouseFocusReason);
+            QTest::mouseClick(FForm->EventsMemo->viewport(), Qt::LeftButton);
+            QTest::qWait(200);
+            FForm->activateWindow();
+            return box->Seen && QTest::qWaitForWindowActive(FForm.get());
+        };
+        QVERIFY(leaveNotes());
+        QVERIFY(!leaveNotes());
+        FForm->NotesMemo->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(FForm->NotesMemo, "typed");
+        QVERIFY(leaveNotes());
+        QVERIFY(
+            QFile::setPermissions("Notes.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("precious notes"));
     }
 
     void unreadableEventsFileIsReportedAndNeverOverwritten()
@@ -677,7 +882,8 @@ private slots:
             TBoxAnswer box(QMessageBox::Yes);
             QVERIFY(FForm->close());
         }
-        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(
+            QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Precious"));
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("my notes"));
     }
@@ -725,8 +931,58 @@ private slots:
                             "without lines has none):\r\n") +
                      Dated("2001-05-05", "typed") + Dated("2001-05-06", "more"));
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("my notes"));
-        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(
+            QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Precious"));
+    }
+
+    // The box about an unreadable file is shown once; typing it already told about must
+    // still reach the rescue file when nothing was typed since.
+    void sessionEndRescuesTypingAlreadyToldAboutForUnreadableFiles_data()
+    {
+        QTest::addColumn<QString>("unreadable");
+        QTest::addColumn<QByteArray>("rescued");
+        QTest::newRow("events") << "Events.txt" << Dated("2001-05-05", "typed");
+        QTest::newRow("notes") << "Notes.txt"
+                               << QByteArray(
+                                      "notes, from the next line to the end of this file:\r\nnew ");
+    }
+
+    void sessionEndRescuesTypingAlreadyToldAboutForUnreadableFiles()
+    {
+        QFETCH(QString, unreadable);
+        QFETCH(QByteArray, rescued);
+        WriteBytes("Events.txt", Dated("2001-05-05", "Precious"));
+        WriteBytes("Notes.txt", "my notes");
+        if (!FOrdinaryUser || !QFile::setPermissions(unreadable, QFileDevice::WriteOwner))
+            QSKIP("cannot run as an ordinary user here");
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5));
+        }
+        if (unreadable == "Events.txt") {
+            TypeEvents("typed");
+            TBoxAnswer box;
+            ClickDay(6);
+            QTRY_VERIFY(box->Seen);
+        } else {
+            QTest::mouseClick(FForm->NotesMemo->viewport(), Qt::LeftButton);
+            QTest::keyClicks(FForm->NotesMemo, "new ");
+            TBoxAnswer box;
+            QTest::mouseClick(FForm->EventsMemo->viewport(), Qt::LeftButton);
+            QTRY_VERIFY(box->Seen);
+        }
+        {
+            TBoxAnswer box;
+            QCOMPARE(FForm->SaveForSessionEnd(), 1);
+            QVERIFY(!box->Seen);
+        }
+        const QStringList rescues = QDir().entryList({"Dayleaf (rescue *"}, QDir::Files);
+        QCOMPARE(rescues.size(), 1);
+        const QByteArray rescue = ReadBytes(rescues[0]);
+        QVERIFY2(rescue.contains(rescued), rescue.constData());
+        QVERIFY(
+            QFile::setPermissions(unreadable, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 };
 

@@ -26,6 +26,10 @@ private slots:
     void fileRoundTripsByteForByte();
     void characterOutsideCodePageSwitchesToUtf8();
     void oversizedFileIsRefused();
+    void byteCountIsTheSizeOfTheSavedBytes_data();
+    void byteCountIsTheSizeOfTheSavedBytes();
+    void loadRefusesAFileThatWouldSaveLargerThanTheCapacity_data();
+    void loadRefusesAFileThatWouldSaveLargerThanTheCapacity();
     void missingFileIsReported();
 };
 
@@ -108,6 +112,60 @@ void TestNotesFile::oversizedFileIsRefused()
     } catch (const EMemoCapacityError& error) {
         QCOMPARE(error.Message(), QStringLiteral("Text exceeds memo capacity"));
     }
+}
+
+void TestNotesFile::byteCountIsTheSizeOfTheSavedBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("windows1252");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("lines") << QStringLiteral("a\nb\n\nc") << false;
+    QTest::newRow("two- and three-byte characters") << QString::fromUtf8("Zoë 日本\n") << false;
+    QTest::newRow("outside the plane") << QString::fromUtf8("x\U0001F600y") << false;
+    QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800) + u'b') << false;
+    QTest::newRow("Windows-1252") << QString::fromUtf8("Café €\n") << true;
+    QTest::newRow("Windows-1252 that switches to UTF-8") << QString::fromUtf8("Café\n日本") << true;
+    // More than one slice of the count, the character it lacks in the last one.
+    QTest::newRow("long Windows-1252")
+        << (QString(70000, QChar(0xE9)) + u'\n' + QString::fromUtf8("日")) << true;
+}
+
+void TestNotesFile::byteCountIsTheSizeOfTheSavedBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, windows1252);
+    const TTextEncoding given = windows1252 ? TTextEncoding::Windows1252 : TTextEncoding::Utf8;
+    TTextEncoding encoding = given;
+    QCOMPARE(NotesByteCount(text, given), NotesBytes(text, encoding).size());
+}
+
+void TestNotesFile::loadRefusesAFileThatWouldSaveLargerThanTheCapacity_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("CR LF at the capacity") << QByteArray("abcd\r\nefgh") << true;
+    QTest::newRow("lone LF growing past it") << QByteArray("abcd\nefghi") << false;
+    QTest::newRow("lone CR growing past it") << QByteArray("abcd\refghi") << false;
+}
+
+void TestNotesFile::loadRefusesAFileThatWouldSaveLargerThanTheCapacity()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, loads);
+    const qint64 capacity = 10;
+    QVERIFY(data.size() <= capacity);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Notes.txt");
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    if (!loads) {
+        QVERIFY_THROWS_EXCEPTION(EMemoCapacityError, LoadNotesFile(name, capacity));
+        return;
+    }
+    TNotesText notes = LoadNotesFile(name, capacity);
+    QCOMPARE(NotesBytes(notes.Text, notes.Encoding), data);
 }
 
 void TestNotesFile::missingFileIsReported()

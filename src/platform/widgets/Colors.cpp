@@ -35,6 +35,14 @@ QColor ColorToQColor(TColor color, const QPalette& palette)
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
+TColor ContrastingTextColor(TColor background, const QPalette& palette)
+{
+    const QColor c = ColorToQColor(background, palette);
+    // Perceived brightness, 0 to 255, with the usual weights of the three primaries.
+    const int brightness = (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000;
+    return brightness >= 128 ? clBlack : clWhite;
+}
+
 TColor QColorToColor(const QColor& color)
 {
     return static_cast<TColor>(color.red()) | (static_cast<TColor>(color.green()) << 8) |

@@ -29,3 +29,7 @@ QColor ColorToQColor(TColor color, const QPalette& palette);
 
 // The RGB form of a Qt colour (alpha dropped).
 TColor QColorToColor(const QColor& color);
+
+// Black or white, whichever reads better on the background: black on aqua and lime,
+// white on red, whatever the desktop's text colour.
+TColor ContrastingTextColor(TColor background, const QPalette& palette);

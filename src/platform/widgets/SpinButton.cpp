@@ -27,7 +27,8 @@ protected:
         option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
         style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, this);
 
-        // A black triangle 9 wide and 5 high (6 with its base row), centred.
+        // A triangle 9 wide and 5 high (6 with its base row), centred, in the button's text
+        // colour so that it shows on a dark palette too.
         const int w = 9;
         const int h = 5;
         const int x = (width() - w) / 2 + (isDown() ? 1 : 0);
@@ -41,7 +42,8 @@ protected:
                      << QPoint(x + w / 2, y + h);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(isEnabled() ? Qt::black : Qt::gray);
+        // The palette's current group follows the enabled state and the window's activity.
+        painter.setBrush(palette().color(QPalette::ButtonText));
         painter.drawPolygon(triangle);
     }
 

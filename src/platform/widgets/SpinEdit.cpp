@@ -3,10 +3,14 @@
 #include "SpinButton.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -26,6 +30,7 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), FButton(new TSpinButt
     connect(FButton, &TSpinButton::ArrowPressed, this,
             [this] { setFocus(Qt::MouseFocusReason); });
     connect(this, &QLineEdit::textChanged, this, [this] {
+        FitText();
         if (OnChange)
             OnChange(this);
     });
@@ -47,6 +52,36 @@ void TSpinEdit::Step(int direction)
 {
     const long long next = static_cast<long long>(Value()) + direction * FIncrement;
     SetValue(static_cast<int>(std::clamp<long long>(next, INT_MIN, INT_MAX)));
+}
+
+int TSpinEdit::TextRoom() const
+{
+    // As the line edit lays out its text: the contents rectangle less the text margins, a
+    // 2-pixel margin on each side, and one pixel for the caret.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    return contents.marginsRemoved(textMargins()).width() - 2 * 2 - 1;
+}
+
+void TSpinEdit::FitText()
+{
+    // Back to the inherited font first, so a short value reads at the window's size.
+    if (testAttribute(Qt::WA_SetFont))
+        setFont(QFont());
+    const int room = TextRoom();
+    QFont fitted = font();
+    const bool pixels = fitted.pixelSize() > 0;
+    qreal size = pixels ? fitted.pixelSize() : fitted.pointSizeF();
+    while (size > 1 && std::ceil(QFontMetricsF(fitted).horizontalAdvance(text())) > room) {
+        size -= pixels ? 1 : 0.5;
+        if (pixels)
+            fitted.setPixelSize(static_cast<int>(size));
+        else
+            fitted.setPointSizeF(size);
+    }
+    if (fitted != font())
+        setFont(fitted);
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event)
@@ -82,4 +117,5 @@ void TSpinEdit::resizeEvent(QResizeEvent* event)
     FButton->setGeometry(width() - frame - kButtonWidth, frame, kButtonWidth,
                          height() - 2 * frame);
     setTextMargins(0, 0, kButtonWidth, 0);
+    FitText();
 }

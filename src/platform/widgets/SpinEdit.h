@@ -9,7 +9,8 @@ class TSpinButton;
 // A one-line number field with a pair of arrows at its right end. The value changes only
 // through the arrows and the Up and Down keys: typing is refused with a beep, and deleting,
 // cutting and pasting do nothing. The up arrow and the Up key add Increment, the down
-// arrow and the Down key subtract it; there are no limits.
+// arrow and the Down key subtract it; there are no limits. A value too long for the field
+// is shown whole in a smaller font rather than clipped.
 class TSpinEdit : public QLineEdit
 {
     Q_OBJECT
@@ -35,6 +36,8 @@ protected:
 
 private:
     void Step(int direction);
+    void FitText();
+    int TextRoom() const;
 
     TSpinButton* FButton;
     int FIncrement = 1;

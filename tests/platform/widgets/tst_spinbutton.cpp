@@ -82,6 +82,40 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), FEdit);
     }
 
+    void arrowsTakeThePalettesTextColour_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("enabled") << true;
+        QTest::newRow("disabled") << false;
+    }
+    void arrowsTakeThePalettesTextColour()
+    {
+        QFETCH(bool, enabled);
+        // A dark desktop: light text on dark buttons.
+        QPalette dark(QColor(45, 45, 45));
+        dark.setColor(QPalette::Active, QPalette::ButtonText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Inactive, QPalette::ButtonText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+        FButton->setPalette(dark);
+        FButton->setEnabled(enabled);
+        const QColor expected = enabled ? QColor(230, 230, 230) : QColor(120, 120, 120);
+        for (QAbstractButton* arrow : {FButton->UpButton(), FButton->DownButton()}) {
+            // The middle of the half is inside its triangle.
+            const QImage image = arrow->grab().toImage();
+            QCOMPARE(image.pixelColor(arrow->width() / 2, arrow->height() / 2), expected);
+        }
+    }
+
+    void arrowsTakeTheTextColourOfADarkStyleSheet()
+    {
+        FWindow->setStyleSheet(QStringLiteral("QWidget { color: #e6e6e6; background: #2d2d2d; }"));
+        for (QAbstractButton* arrow : {FButton->UpButton(), FButton->DownButton()}) {
+            const QImage image = arrow->grab().toImage();
+            QCOMPARE(image.pixelColor(arrow->width() / 2, arrow->height() / 2),
+                     QColor(0xe6, 0xe6, 0xe6));
+        }
+    }
+
     void heldArrowStopsWhenItsStepShowsAnErrorBox()
     {
         int steps = 0;

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <climits>
+
 // The year spinner of the window: step -1, no limits, no typing.
 class TestSpinEdit : public QObject
 {
@@ -118,6 +120,51 @@ private slots:
         FSpin->SetValue(1999);
         FSpin->SetValue(-5);
         QCOMPARE(FChanges, (QStringList{"1999", "-5"}));
+    }
+
+    // The whole value shows: the first character at the left end and the last one before
+    // the arrows, whichever end the caret is at.
+    void everyValueShowsWhole_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::newRow("a year") << 2001;
+        QTest::newRow("one past the calendar's range") << 10000;
+        QTest::newRow("two past it") << 10001;
+        QTest::newRow("far below year 1") << -9999;
+        QTest::newRow("the largest") << INT_MAX;
+        QTest::newRow("the smallest") << INT_MIN;
+    }
+    void everyValueShowsWhole()
+    {
+        QFETCH(int, value);
+        FSpin->SetValue(value);
+        const int y = FSpin->height() / 2;
+        const QPoint left(FSpin->contentsRect().left() + 1, y);
+        const QPoint right(FSpin->Button()->geometry().left() - 1, y);
+        const int length = static_cast<int>(FSpin->text().size());
+        FSpin->end(false);
+        QCOMPARE(FSpin->cursorPositionAt(left), 0);
+        FSpin->home(false);
+        QCOMPARE(FSpin->cursorPositionAt(right), length);
+    }
+
+    void aShortValueKeepsTheFontOfTheWindow()
+    {
+        // The main window's font.
+        QFont font;
+        font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("sans-serif")});
+        font.setPixelSize(11);
+        FWindow->setFont(font);
+        FSpin->SetValue(9999);
+        QCOMPARE(FSpin->font(), FWindow->font());
+        FSpin->SetValue(-2147483647);
+        QVERIFY(FSpin->font().pixelSize() < 11);
+        FSpin->SetValue(2001);
+        QCOMPARE(FSpin->font(), FWindow->font());
+        // A later change of the window's font still reaches the field.
+        font.setPixelSize(10);
+        FWindow->setFont(font);
+        QCOMPARE(FSpin->font().pixelSize(), 10);
     }
 
     void arrowPressTakesTheFocusAndTheReleaseSteps()
