@@ -9,7 +9,9 @@
 #include "NotesFile.h"
 #include "SpinButton.h"
 #include "SpinEdit.h"
+#include "StringList.h"
 #include "Tray.h"
+#include "TrayTip.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <exception>
 
@@ -74,8 +77,7 @@ TMainForm::TMainForm(QWidget* parent)
     Label2 = MakeLabel(this, "Label2", QStringLiteral("Year:"), {162, 7, 25, 13});
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Events for the selected day:"),
                        {2, 143, 132, 13});
-    Label4 = MakeLabel(this, "Label4", QStringLiteral("Notes / Ideas / Tasks:"),
-                       {247, 7, 108, 13});
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("Notes / Ideas / Tasks:"), {247, 7, 108, 13});
 
     MonthComboBox = new QComboBox(this);
     MonthComboBox->setObjectName(QStringLiteral("MonthComboBox"));
@@ -108,6 +110,9 @@ TMainForm::TMainForm(QWidget* parent)
     FlipButton->setGeometry(230, 142, 13, 14);
 
     Tray1 = new TTray(this);
+    FTrayTipTimer = new QTimer(this);
+    FTrayTipTimer->setSingleShot(true);
+    connect(FTrayTipTimer, &QTimer::timeout, this, &TMainForm::UpdateTrayTip);
 
     setTabOrder(MonthComboBox, YearSpinEdit);
     setTabOrder(YearSpinEdit, EventsMemo);
@@ -136,9 +141,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::HookEvents()
 {
-    Calendar1->OnChange = [this](QObject* sender) {
-        RunHandler([&] { Calendar1Change(sender); });
-    };
+    Calendar1->OnChange = [this](QObject* sender) { RunHandler([&] { Calendar1Change(sender); }); };
     Calendar1->OnCellColor = [this](QObject* sender, TDateTime date, TColor& color) {
         Calendar1CellColor(sender, date, color);
     };
@@ -213,6 +216,7 @@ void TMainForm::SaveEventsFor(TDateTime date)
     FEventsEncoding = FEvents->Encoding();
     TMemoLines lines(EventsMemo, &FEventsEncoding);
     FEvents->SetEvents(lines, date);
+    UpdateTrayTip();
     // From here the store holds the typing, whatever becomes of the file.
     EventsMemo->document()->setModified(false);
     if (FEventsUnreadable)
@@ -251,6 +255,7 @@ void TMainForm::Calendar1Change(QObject*)
     EventsMemo->setTextCursor(cursor);
     EventsMemo->ensureCursorVisible();
     ShowMonthYear();
+    UpdateTrayTip();
     if (failedSave)
         std::rethrow_exception(failedSave);
 }
@@ -259,6 +264,17 @@ void TMainForm::ShowMonthYear()
 {
     MonthComboBox->setCurrentIndex(Calendar1->Month() - 1);
     YearSpinEdit->SetValue(Calendar1->Year());
+}
+
+void TMainForm::UpdateTrayTip()
+{
+    TStringList today;
+    FEvents->GetEvents(today, Date());
+    QStringList texts;
+    for (int i = 0; i < today.Count(); ++i)
+        texts << DecodeText(today.Get(i), FEvents->Encoding());
+    Tray1->SetToolTip(TrayTipText(Date(), texts));
+    FTrayTipTimer->start(MsecsToNextDay());
 }
 
 void TMainForm::AppMinimize(QObject*)

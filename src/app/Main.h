@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class TEvents;
 class TMyCalendar;
 class TSpinButton;
@@ -44,6 +45,9 @@ public:
     // The end of a session (logout, shutdown, SIGTERM, SIGHUP): the may-close query, then,
     // when it allows, the window closes and the program ends.
     void EndSession();
+    // Puts today's date and events into the notification-area tooltip. Runs after every
+    // change of the store and at midnight; whatever else changes the diary calls it too.
+    void UpdateTrayTip();
 
     // Controls, named as the window names them (also their object names).
     QLabel* Label1;
@@ -100,4 +104,6 @@ private:
     bool FNotesUnreadable = false;
     bool FMinimizeHooked = false;
     bool FCloseApproved = false;
+    // Fires after midnight, when the tooltip's "today" has passed.
+    QTimer* FTrayTipTimer = nullptr;
 };
