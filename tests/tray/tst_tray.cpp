@@ -67,9 +67,8 @@ class TestTray : public QObject
         return QTest::qWaitFor(
             [&] {
                 const QRect at = FForm->Tray1->Icon()->geometry();
-                const bool settled = QSystemTrayIcon::isSystemTrayAvailable() &&
-                                     at.width() > 0 && at.topLeft() != QPoint(0, 0) &&
-                                     at == last;
+                const bool settled = QSystemTrayIcon::isSystemTrayAvailable() && at.width() > 0 &&
+                                     at.topLeft() != QPoint(0, 0) && at == last;
                 last = at;
                 if (!settled)
                     QTest::qWait(200);
