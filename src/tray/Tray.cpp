@@ -92,10 +92,13 @@ bool TTray::eventFilter(QObject* watched, QEvent* event)
 
 void TTray::ShowHideClick()
 {
-    if (FOwner->isVisible() && !FOwner->isMinimized())
+    if (FOwner->isVisible() && !FOwner->isMinimized()) {
+        // Hiding an active window passes its focus on; it comes back where it was.
+        FFocusOnHide = FOwner->focusWidget();
         FOwner->hide();
-    else
+    } else {
         RestoreApplication();
+    }
 }
 
 void TTray::AutostartClick(bool checked)
@@ -128,4 +131,7 @@ void TTray::RestoreApplication()
     FOwner->setWindowState(FOwner->windowState() & ~Qt::WindowMinimized);
     FOwner->raise();
     FOwner->activateWindow();
+    if (FFocusOnHide)
+        FFocusOnHide->setFocus(Qt::ActiveWindowFocusReason);
+    FFocusOnHide.clear();
 }

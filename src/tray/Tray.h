@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <memory>
 
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
-class QWidget;
 
 // The notification-area icon of the program, present for the owner window's whole life.
 // On an XEmbed tray a double click brings the window back; a D-Bus (StatusNotifierItem)
@@ -47,4 +48,6 @@ private:
     std::unique_ptr<QMenu> FMenu;
     QAction* FShowHideAction = nullptr;
     QAction* FAutostartAction = nullptr;
+    // The control that had the focus when the menu hid the window.
+    QPointer<QWidget> FFocusOnHide;
 };
