@@ -41,6 +41,8 @@ TTray::~TTray()
 {
     FOwner->removeEventFilter(this);
     FIcon->hide();
+    // Before its menu, which a D-Bus icon exports until it goes.
+    delete FIcon;
 }
 
 bool TTray::OnDBusHost()

@@ -46,7 +46,8 @@ private slots:
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime renewed = now.addMSecs(MsecsToNextDay());
         QCOMPARE(renewed.date(), now.date().addDays(1));
-        QVERIFY(renewed.time() >= QTime(0, 0, 1) && renewed.time() < QTime(0, 0, 3));
+        // About a second after midnight; "now" was read a moment before the function did.
+        QVERIFY(renewed.time() >= QTime(0, 0, 0, 500) && renewed.time() < QTime(0, 0, 3));
     }
 };
 
