@@ -12,7 +12,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-TTray::TTray(QWidget* owner) : QObject(owner), FOwner(owner), FIcon(new QSystemTrayIcon(this))
+TTray::TTray(QWidget* owner)
+    : QObject(owner), FOwner(owner), FIcon(new QSystemTrayIcon(this))
 {
     setObjectName(QStringLiteral("Tray1"));
     const bool primaryClickRestores = OnDBusHost();
