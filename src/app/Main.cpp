@@ -14,7 +14,9 @@
 #include "ScreenPlace.h"
 #include "SpinButton.h"
 #include "SpinEdit.h"
+#include "StringList.h"
 #include "Tray.h"
+#include "TrayTip.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -120,6 +123,9 @@ TMainForm::TMainForm(QWidget* parent)
     FlipButton->setGeometry(230, 142, 13, 14);
 
     Tray1 = new TTray(this);
+    FTrayTipTimer = new QTimer(this);
+    FTrayTipTimer->setSingleShot(true);
+    connect(FTrayTipTimer, &QTimer::timeout, this, &TMainForm::UpdateTrayTip);
 
     setTabOrder(MonthComboBox, YearSpinEdit);
     setTabOrder(YearSpinEdit, EventsMemo);
@@ -243,6 +249,7 @@ void TMainForm::SaveEventsFor(TDateTime date)
     TMemoLines lines(EventsMemo, &FEventsBytes);
     FEvents->SetEvents(lines, date);
     const bool typed = EventsMemo->document()->isModified();
+    UpdateTrayTip();
     // From here the store holds the typing, whatever becomes of the file.
     if (typed)
         FUnsavedDays.insert(date);
@@ -299,6 +306,7 @@ void TMainForm::Calendar1Change(QObject*)
     EventsMemo->setTextCursor(cursor);
     EventsMemo->ensureCursorVisible();
     ShowMonthYear();
+    UpdateTrayTip();
     if (failedSave)
         std::rethrow_exception(failedSave);
 }
@@ -307,6 +315,17 @@ void TMainForm::ShowMonthYear()
 {
     MonthComboBox->setCurrentIndex(Calendar1->Month() - 1);
     YearSpinEdit->SetValue(Calendar1->Year());
+}
+
+void TMainForm::UpdateTrayTip()
+{
+    TStringList today;
+    FEvents->GetEvents(today, Date());
+    QStringList texts;
+    for (int i = 0; i < today.Count(); ++i)
+        texts << DecodeText(today.Get(i), FEvents->Encoding());
+    Tray1->SetToolTip(TrayTipText(Date(), texts));
+    FTrayTipTimer->start(MsecsToNextDay());
 }
 
 void TMainForm::AppMinimize(QObject*)

@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class TEvents;
 class TMyCalendar;
 class TSpinButton;
@@ -49,6 +50,9 @@ public:
     // Saves both files without asking anyone; what cannot be saved goes to a rescue file,
     // named on standard error. Returns the exit status: 0 when nothing was lost.
     int SaveForSessionEnd();
+    // Puts today's date and events into the notification-area tooltip. Runs after every
+    // change of the store and at midnight; whatever else changes the diary calls it too.
+    void UpdateTrayTip();
 
     // Controls, named as the window names them (also their object names).
     QLabel* Label1;
@@ -114,4 +118,6 @@ private:
     bool FNotesTypedUnsaved = false;
     bool FMinimizeHooked = false;
     bool FCloseApproved = false;
+    // Fires after midnight, when the tooltip's "today" has passed.
+    QTimer* FTrayTipTimer = nullptr;
 };

@@ -1,5 +1,14 @@
 #include "Tray.h"
 
+#include "Autostart.h"
+#include "ErrorReport.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDir>
+#include <QEvent>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -7,12 +16,17 @@ TTray::TTray(QWidget* owner)
     : QObject(owner), FOwner(owner), FIcon(new QSystemTrayIcon(this))
 {
     setObjectName(QStringLiteral("Tray1"));
-    // Qt reports a Trigger before every DoubleClick; only the double click acts.
+    const bool primaryClickRestores = OnDBusHost();
+    // An XEmbed tray reports a Trigger before every DoubleClick, so there only the double
+    // click acts; a D-Bus host's primary click is a lone Trigger.
     connect(FIcon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick)
+            [this, primaryClickRestores](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick ||
+                    (primaryClickRestores && reason == QSystemTrayIcon::Trigger))
                     RestoreApplication();
             });
+    BuildMenu();
+    FOwner->installEventFilter(this);
     // Shown from the event loop's first turn, before any input is handled: adding it to the
     // notification area takes several X round trips that would delay the window's first map.
     QMetaObject::invokeMethod(
@@ -26,7 +40,84 @@ TTray::TTray(QWidget* owner)
 
 TTray::~TTray()
 {
+    FOwner->removeEventFilter(this);
     FIcon->hide();
+    // Before its menu, which a D-Bus icon exports until it goes.
+    delete FIcon;
+}
+
+bool TTray::OnDBusHost()
+{
+    // Qt asks the watcher once per process, when the first icon is made; so does this.
+    static const bool onDBus = [] {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            return false;
+        const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+        QDBusInterface host(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+        return host.isValid() && host.property("IsStatusNotifierHostRegistered").toBool();
+    }();
+    return onDBus;
+}
+
+void TTray::BuildMenu()
+{
+    FMenu = std::make_unique<QMenu>();
+    FMenu->setObjectName(QStringLiteral("TrayMenu"));
+    FShowHideAction = FMenu->addAction(QString(), this, &TTray::ShowHideClick);
+    FAutostartAction = FMenu->addAction(QStringLiteral("Start at login"));
+    FAutostartAction->setCheckable(true);
+    connect(FAutostartAction, &QAction::triggered, this, &TTray::AutostartClick);
+    FMenu->addSeparator();
+    // Closing the window: the same close query, and a failed save keeps the program open.
+    FMenu->addAction(QStringLiteral("Quit"), FOwner, &QWidget::close);
+    // The entry may have been removed or added outside the program meanwhile.
+    connect(FMenu.get(), &QMenu::aboutToShow, this, &TTray::UpdateMenu);
+    UpdateMenu();
+    FIcon->setContextMenu(FMenu.get());
+}
+
+void TTray::UpdateMenu()
+{
+    const bool shown = FOwner->isVisible() && !FOwner->isMinimized();
+    FShowHideAction->setText(shown ? QStringLiteral("Hide Dayleaf")
+                                   : QStringLiteral("Show Dayleaf"));
+    FAutostartAction->setChecked(TAutostart::IsEnabled());
+}
+
+bool TTray::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FOwner && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+                              event->type() == QEvent::WindowStateChange))
+        UpdateMenu();
+    return QObject::eventFilter(watched, event);
+}
+
+void TTray::ShowHideClick()
+{
+    if (FOwner->isVisible() && !FOwner->isMinimized()) {
+        // Hiding an active window passes its focus on; it comes back where it was.
+        FFocusOnHide = FOwner->focusWidget();
+        FOwner->hide();
+    } else {
+        RestoreApplication();
+    }
+}
+
+void TTray::AutostartClick(bool checked)
+{
+    RunHandler([&] {
+        if (checked)
+            TAutostart::Enable(QCoreApplication::applicationFilePath(), QDir::currentPath());
+        else
+            TAutostart::Disable();
+    });
+    FAutostartAction->setChecked(TAutostart::IsEnabled());
+}
+
+void TTray::SetToolTip(const QString& text)
+{
+    FIcon->setToolTip(text);
 }
 
 void TTray::HideApplication()
@@ -43,4 +134,7 @@ void TTray::RestoreApplication()
     FOwner->setWindowState(FOwner->windowState() & ~Qt::WindowMinimized);
     FOwner->raise();
     FOwner->activateWindow();
+    if (FFocusOnHide)
+        FFocusOnHide->setFocus(Qt::ActiveWindowFocusReason);
+    FFocusOnHide.clear();
 }

@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
+#include <memory>
+
+class QAction;
+class QMenu;
 class QSystemTrayIcon;
-class QWidget;
 
 // The notification-area icon of the program, present for the owner window's whole life.
-// A double click on it brings the window back; HideApplication takes the minimised window
-// off the taskbar, but only where a notification area exists to bring it back from.
+// On an XEmbed tray a double click brings the window back; a D-Bus (StatusNotifierItem)
+// host sends no double click, so there its primary click does. HideApplication takes the
+// minimised window off the taskbar, but only where a notification area exists to bring it
+// back from. A right click opens a menu: show or hide, start at login, quit.
 class TTray : public QObject
 {
     Q_OBJECT
@@ -19,10 +26,28 @@ public:
     void HideApplication();
     // Shows, restores, raises and activates the owner window.
     void RestoreApplication();
+    void SetToolTip(const QString& text);
+
+    // Whether the icon goes to a StatusNotifierItem host over D-Bus, as Qt decides it.
+    static bool OnDBusHost();
 
     QSystemTrayIcon* Icon() const { return FIcon; }
+    QMenu* Menu() const { return FMenu.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildMenu();
+    void UpdateMenu();
+    void ShowHideClick();
+    void AutostartClick(bool checked);
+
     QWidget* FOwner;
     QSystemTrayIcon* FIcon;
+    std::unique_ptr<QMenu> FMenu;
+    QAction* FShowHideAction = nullptr;
+    QAction* FAutostartAction = nullptr;
+    // The control that had the focus when the menu hid the window.
+    QPointer<QWidget> FFocusOnHide;
 };

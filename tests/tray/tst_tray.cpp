@@ -1,9 +1,13 @@
 #include "AppTestSupport.h"
+#include "Autostart.h"
 #include "DateTime.h"
 #include "Main.h"
+#include "MyCalendar.h"
 #include "Tray.h"
+#include "TrayTestSupport.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSystemTrayIcon>
@@ -11,33 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-QString Run(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(10000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-// The windows the window manager lists, as on a taskbar.
-QList<WId> ClientList()
-{
-    // "_NET_CLIENT_LIST(WINDOW): window id # 0x400007, 0x600003"
-    const QString out = Run("xprop", {"-root", "-notype", "_NET_CLIENT_LIST"});
-    QList<WId> ids;
-    const qsizetype hash = out.indexOf(u'#');
-    if (hash < 0)
-        return ids;
-    for (const QString& part : out.mid(hash + 1).split(u',', Qt::SkipEmptyParts))
-        ids << part.trimmed().toULongLong(nullptr, 16);
-    return ids;
-}
-
-bool IsMapped(WId window)
-{
-    return Run("xwininfo", {"-id", QString::number(window)}).contains("IsViewable");
-}
 
 void ClickIcon(QSystemTrayIcon* icon, int clicks, const QString& button = "1")
 {
@@ -58,6 +35,7 @@ class TestTray : public QObject
     std::unique_ptr<QTemporaryDir> FDir;
     QString FStartDir;
     std::unique_ptr<TMainForm> FForm;
+    std::unique_ptr<QTemporaryDir> FConfig;
 
     // Until the host has embedded it, the icon sits at the screen's origin; the host may
     // still move it once, so wait until it stays put.
@@ -67,9 +45,8 @@ class TestTray : public QObject
         return QTest::qWaitFor(
             [&] {
                 const QRect at = FForm->Tray1->Icon()->geometry();
-                const bool settled = QSystemTrayIcon::isSystemTrayAvailable() &&
-                                     at.width() > 0 && at.topLeft() != QPoint(0, 0) &&
-                                     at == last;
+                const bool settled = QSystemTrayIcon::isSystemTrayAvailable() && at.width() > 0 &&
+                                     at.topLeft() != QPoint(0, 0) && at == last;
                 last = at;
                 if (!settled)
                     QTest::qWait(200);
@@ -78,16 +55,36 @@ class TestTray : public QObject
             10000);
     }
 
-    bool InTheTray() const
+    // Right-clicks the icon and waits for its menu to open.
+    QMenu* OpenMenu()
     {
-        return !FForm->isVisible() && !ClientList().contains(FForm->winId()) &&
-               !IsMapped(FForm->winId());
+        QMenu* menu = FForm->Tray1->Menu();
+        ClickIcon(FForm->Tray1->Icon(), 1, "3");
+        return QTest::qWaitFor([&] { return menu->isVisible(); }, 5000) ? menu : nullptr;
     }
 
-    bool ShownAgain() const
+    static QStringList Texts(const QMenu* menu)
     {
-        return FForm->isVisible() && !FForm->isMinimized() && IsMapped(FForm->winId()) &&
-               ClientList().contains(FForm->winId());
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                texts << action->text();
+        }
+        return texts;
+    }
+
+    // Clicks the menu item as the user does, with the pointer.
+    bool Choose(QMenu* menu, const QString& text)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->text() != text)
+                continue;
+            const QPoint at = menu->mapToGlobal(menu->actionGeometry(action).center());
+            Run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep",
+                            "0.2", "click", "1"});
+            return QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000);
+        }
+        return false;
     }
 
 private slots:
@@ -106,6 +103,8 @@ private slots:
         FDir = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir::setCurrent(FDir->path()));
         TClock::SetToday(EncodeDate(2001, 5, 5));
+        FConfig = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", FConfig->path().toUtf8());
         FForm = std::make_unique<TMainForm>();
     }
 
@@ -114,15 +113,16 @@ private slots:
         FForm.reset();
         QDir::setCurrent(FStartDir);
         FDir.reset();
+        FConfig.reset();
     }
 
-    void iconEmbedsWithTheProgramIconAndNoToolTip()
+    void iconEmbedsWithTheProgramIconAndTodaysTip()
     {
         QVERIFY(WaitForIcon());
         QSystemTrayIcon* icon = FForm->Tray1->Icon();
         QVERIFY(icon->isVisible());
         QVERIFY(!icon->icon().isNull());
-        QVERIFY(icon->toolTip().isEmpty());
+        QCOMPARE(icon->toolTip(), "Saturday, 5 May 2001\nNo events today");
         // The icon lives as long as the window: it is there before the window shows.
         QVERIFY(!FForm->isVisible());
     }
@@ -137,16 +137,16 @@ private slots:
 
         // Minimise as the desktop does it.
         Run("xdotool", {"windowminimize", QString::number(FForm->winId())});
-        QTRY_VERIFY_WITH_TIMEOUT(InTheTray(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(InTheTray(FForm.get()), 10000);
 
         // A single click and a right click change nothing.
         ClickIcon(FForm->Tray1->Icon(), 1);
         ClickIcon(FForm->Tray1->Icon(), 1, "3");
         QTest::qWait(800);
-        QVERIFY(InTheTray());
+        QVERIFY(InTheTray(FForm.get()));
 
         ClickIcon(FForm->Tray1->Icon(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(ShownAgain(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ShownAgain(FForm.get()), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(FForm->isActiveWindow(), 10000);
         QCOMPARE(QApplication::focusWidget(), FForm->EventsMemo);
     }
@@ -156,7 +156,7 @@ private slots:
         // As after "dayleaf --minimized": the window was never shown.
         QVERIFY(WaitForIcon());
         ClickIcon(FForm->Tray1->Icon(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(ShownAgain(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ShownAgain(FForm.get()), 10000);
         QCOMPARE(FForm->width(), TMainForm::WideClientWidth);
     }
 
@@ -168,8 +168,116 @@ private slots:
         FForm->EventsMemo->setFocus();
         TypeText(FForm->EventsMemo, "typed");
         Run("xdotool", {"windowminimize", QString::number(FForm->winId())});
-        QTRY_VERIFY_WITH_TIMEOUT(InTheTray(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(InTheTray(FForm.get()), 10000);
         QCOMPARE(ReadBytes("Events.txt"), QByteArray());
+    }
+
+    void theMenuHidesAndShowsTheWindow()
+    {
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        QVERIFY(WaitForIcon());
+        FForm->EventsMemo->setFocus();
+
+        QMenu* menu = OpenMenu();
+        QVERIFY(menu);
+        QCOMPARE(Texts(menu), (QStringList{"Hide Dayleaf", "Start at login", "Quit"}));
+        QVERIFY(Choose(menu, "Hide Dayleaf"));
+        QTRY_VERIFY_WITH_TIMEOUT(InTheTray(FForm.get()), 10000);
+
+        menu = OpenMenu();
+        QVERIFY(menu);
+        QCOMPARE(Texts(menu).first(), "Show Dayleaf");
+        QVERIFY(Choose(menu, "Show Dayleaf"));
+        QTRY_VERIFY_WITH_TIMEOUT(ShownAgain(FForm.get()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FForm->isActiveWindow(), 10000);
+        QCOMPARE(QApplication::focusWidget(), FForm->EventsMemo);
+        QVERIFY(Texts(FForm->Tray1->Menu()).contains("Hide Dayleaf"));
+    }
+
+    void startAtLoginWritesAndRemovesTheAutostartEntry()
+    {
+        QVERIFY(WaitForIcon());
+        const QString entry = FConfig->path() + "/autostart/dayleaf.desktop";
+        QMenu* menu = OpenMenu();
+        QVERIFY(menu);
+        QVERIFY(!menu->actions().at(1)->isChecked());
+        QVERIFY(Choose(menu, "Start at login"));
+        // It starts this program on this run's diary folder.
+        QCOMPARE(ReadBytes(entry),
+                 TAutostart::EntryText(QCoreApplication::applicationFilePath(), FDir->path()));
+
+        menu = OpenMenu();
+        QVERIFY(menu);
+        QVERIFY(menu->actions().at(1)->isChecked());
+        QVERIFY(Choose(menu, "Start at login"));
+        QVERIFY(!QFile::exists(entry));
+        QVERIFY(!menu->actions().at(1)->isChecked());
+
+        // An entry made or removed outside the program shows when the menu opens.
+        QVERIFY(QDir().mkpath(FConfig->path() + "/autostart"));
+        WriteBytes(entry, "[Desktop Entry]\n");
+        menu = OpenMenu();
+        QVERIFY(menu);
+        QVERIFY(menu->actions().at(1)->isChecked());
+        menu->close();
+    }
+
+    void quitRunsTheCloseQuery()
+    {
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        QVERIFY(WaitForIcon());
+        FForm->EventsMemo->setFocus();
+        TypeText(FForm->EventsMemo, "typed");
+        QMenu* menu = OpenMenu();
+        QVERIFY(menu);
+        QVERIFY(Choose(menu, "Quit"));
+        QTRY_VERIFY(!FForm->isVisible());
+        QCOMPARE(ReadBytes("Events.txt"), QByteArray("2001-05-05 typed\r\n"));
+    }
+
+    void quitWithAFailingSaveKeepsTheProgramOpen()
+    {
+        // A read-only events file: it cannot be written, not even by root.
+        FForm.reset();
+        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner));
+        FForm = std::make_unique<TMainForm>();
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        QVERIFY(WaitForIcon());
+        QMenu* menu = OpenMenu();
+        QVERIFY(menu);
+        TBoxAnswer answer;
+        QVERIFY(Choose(menu, "Quit"));
+        QTRY_VERIFY(answer->Seen);
+        QCOMPARE(answer->Text, "Cannot create file Events.txt.");
+        QTest::qWait(300);
+        QVERIFY(FForm->isVisible());
+    }
+
+    void theTipFollowsTheDiary()
+    {
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        QSystemTrayIcon* icon = FForm->Tray1->Icon();
+        FForm->EventsMemo->setFocus();
+        TypeText(FForm->EventsMemo, "Dentist\nCall Anna");
+        // Leaving the memo saves it; the tip shows the day's events in the diary's order.
+        FForm->NotesMemo->setFocus();
+        QTRY_COMPARE(icon->toolTip(), "Saturday, 5 May 2001\nCall Anna\nDentist");
+
+        // The events of another day do not count.
+        FForm->Calendar1->SetDay(6);
+        FForm->EventsMemo->setFocus();
+        TypeText(FForm->EventsMemo, "Tomorrow");
+        FForm->NotesMemo->setFocus();
+        QCOMPARE(icon->toolTip(), "Saturday, 5 May 2001\nCall Anna\nDentist");
+
+        // At midnight the tip names the new day and its events.
+        TClock::SetToday(EncodeDate(2001, 5, 6));
+        FForm->UpdateTrayTip();
+        QCOMPARE(icon->toolTip(), "Sunday, 6 May 2001\nTomorrow");
     }
 };
 

@@ -1,0 +1,44 @@
+#include "TrayTip.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+namespace {
+
+constexpr int kShownEvents = 5;
+// Hosts show the tip as it is; a long line would make it as wide as the screen.
+constexpr int kLineLength = 60;
+
+QString Shortened(const QString& line)
+{
+    if (line.size() <= kLineLength)
+        return line;
+    return line.left(kLineLength - 1) + QChar(0x2026);
+}
+
+} // namespace
+
+QString TrayTipText(TDateTime today, const QStringList& events)
+{
+    std::uint16_t year, month, day;
+    DecodeDate(today, year, month, day);
+    // The window's words are English, so is the date.
+    QStringList lines{
+        QLocale::c().toString(QDate(year, month, day), QStringLiteral("dddd, d MMMM yyyy"))};
+    if (events.isEmpty())
+        lines << QStringLiteral("No events today");
+    for (qsizetype i = 0; i < events.size() && i < kShownEvents; ++i)
+        lines << Shortened(events[i]);
+    if (events.size() > kShownEvents)
+        lines << QStringLiteral("and %1 more").arg(events.size() - kShownEvents);
+    return lines.join(u'\n');
+}
+
+int MsecsToNextDay()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    // A second late, so the clock reads the new day for sure.
+    return static_cast<int>(qMax<qint64>(now.msecsTo(midnight), 0)) + 1000;
+}

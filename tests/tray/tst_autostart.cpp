@@ -1,0 +1,160 @@
+#include "Autostart.h"
+#include "Exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray Entry(const QByteArray& exec)
+{
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Dayleaf\n"
+           "Comment=Desk calendar and diary, started in the notification area\n"
+           "Exec=" +
+           exec +
+           "\n"
+           "Icon=dayleaf\n"
+           "Terminal=false\n";
+}
+
+} // namespace
+
+// The login autostart entry, in a private config folder.
+class TestAutostart : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FConfig;
+
+private slots:
+    void init()
+    {
+        FConfig = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", FConfig->path().toUtf8());
+    }
+
+    void cleanup()
+    {
+        qunsetenv("XDG_CONFIG_HOME");
+        FConfig.reset();
+    }
+
+    void execQuotesEveryFolderSoThatItRunsUnchanged_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("exec");
+        const QByteArray start = R"("/usr/bin/dayleaf" --dir )";
+        QTest::newRow("plain") << "/home/u/diary" << start + R"("/home/u/diary" --minimized)";
+        QTest::newRow("spaces") << "/home/u/My Diary"
+                                << start + R"("/home/u/My Diary" --minimized)";
+        // Inside quotes a backslash escapes ", `, $ and \; the value's own escapes then
+        // double every backslash.
+        QTest::newRow("double quotes")
+            << "/d/say \"hi\"" << start + R"("/d/say \\"hi\\"" --minimized)";
+        QTest::newRow("dollar") << "/d/$HOME" << start + R"("/d/\\$HOME" --minimized)";
+        QTest::newRow("backtick") << "/d/`id`" << start + R"("/d/\\`id\\`" --minimized)";
+        QTest::newRow("backslash") << "/d/a\\b" << start + R"("/d/a\\\\b" --minimized)";
+        QTest::newRow("percent") << "/d/100% %f" << start + R"("/d/100%% %%f" --minimized)";
+        QTest::newRow("single quote and semicolon")
+            << "/d/it's;rm" << start + R"("/d/it's;rm" --minimized)";
+        QTest::newRow("newline") << "/d/a\nb" << start + R"("/d/a\nb" --minimized)";
+        QTest::newRow("not ASCII") << QString::fromUtf8("/d/Tagebuch \xc3\xbc")
+                                   << start + "\"/d/Tagebuch \xc3\xbc\" --minimized";
+    }
+
+    void execQuotesEveryFolderSoThatItRunsUnchanged()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, exec);
+        TAutostart::Enable(QStringLiteral("/usr/bin/dayleaf"), folder);
+        QCOMPARE(ReadAll(FConfig->path() + "/autostart/dayleaf.desktop"), Entry(exec));
+    }
+
+    void theProgramPathIsQuotedToo()
+    {
+        QCOMPARE(
+            TAutostart::EntryText(QStringLiteral("/opt/my apps/day$leaf"), QStringLiteral("/d")),
+            Entry(R"("/opt/my apps/day\\$leaf" --dir "/d" --minimized)"));
+    }
+
+    void enablingWritesTheEntryAndDisablingRemovesIt()
+    {
+        const QString path = FConfig->path() + "/autostart/dayleaf.desktop";
+        QCOMPARE(TAutostart::EntryPath(), path);
+        QVERIFY(!TAutostart::IsEnabled());
+        // The autostart folder does not exist yet: it is made.
+        TAutostart::Enable(QStringLiteral("/usr/bin/dayleaf"), QStringLiteral("/d"));
+        QVERIFY(TAutostart::IsEnabled());
+        QVERIFY(QFile::exists(path));
+        // Enabling again replaces the entry, for the folder of this run.
+        TAutostart::Enable(QStringLiteral("/usr/bin/dayleaf"), QStringLiteral("/e"));
+        QCOMPARE(ReadAll(path), Entry(R"("/usr/bin/dayleaf" --dir "/e" --minimized)"));
+        TAutostart::Disable();
+        QVERIFY(!TAutostart::IsEnabled());
+        QVERIFY(!QFile::exists(path));
+        // Nothing to remove is no error.
+        TAutostart::Disable();
+        QVERIFY(QDir(FConfig->path() + "/autostart").isEmpty());
+    }
+
+    void withoutXdgConfigHomeTheEntryGoesUnderTheHomeConfigFolder_data()
+    {
+        QTest::addColumn<QByteArray>("configHome");
+        QTest::newRow("unset") << QByteArray();
+        QTest::newRow("relative, so ignored") << QByteArray("relative/config");
+    }
+
+    void withoutXdgConfigHomeTheEntryGoesUnderTheHomeConfigFolder()
+    {
+        QFETCH(QByteArray, configHome);
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", FConfig->path().toUtf8());
+        if (configHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", configHome);
+        QCOMPARE(TAutostart::EntryPath(), FConfig->path() + "/.config/autostart/dayleaf.desktop");
+        qputenv("HOME", oldHome);
+    }
+
+    void aConfigFolderThatCannotBeMadeGivesAClearMessage()
+    {
+        // A file where the autostart folder should be.
+        QFile blocker(FConfig->path() + "/autostart");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        try {
+            TAutostart::Enable(QStringLiteral("/usr/bin/dayleaf"), QStringLiteral("/d"));
+            QFAIL("no error");
+        } catch (const Exception& error) {
+            QCOMPARE(error.Message(), "Cannot create folder " + FConfig->path() + "/autostart");
+        }
+        QVERIFY(!TAutostart::IsEnabled());
+    }
+
+    void anEntryThatCannotBeRemovedGivesAClearMessage()
+    {
+        // A folder in the entry's place cannot be removed as a file.
+        QVERIFY(QDir().mkpath(FConfig->path() + "/autostart/dayleaf.desktop/x"));
+        try {
+            TAutostart::Disable();
+            QFAIL("no error");
+        } catch (const Exception& error) {
+            QCOMPARE(error.Message(),
+                     "Cannot delete file " + FConfig->path() + "/autostart/dayleaf.desktop");
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAutostart)
+#include "tst_autostart.moc"
