@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "DateText.h"
 #include "ErrorReport.h"
 #include "Events.h"
 #include "Exceptions.h"
@@ -11,6 +12,7 @@
 #include "SpinEdit.h"
 #include "Tray.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -74,8 +76,7 @@ TMainForm::TMainForm(QWidget* parent)
     Label2 = MakeLabel(this, "Label2", QStringLiteral("Year:"), {162, 7, 25, 13});
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Events for the selected day:"),
                        {2, 143, 132, 13});
-    Label4 = MakeLabel(this, "Label4", QStringLiteral("Notes / Ideas / Tasks:"),
-                       {247, 7, 108, 13});
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("Notes / Ideas / Tasks:"), {247, 7, 108, 13});
 
     MonthComboBox = new QComboBox(this);
     MonthComboBox->setObjectName(QStringLiteral("MonthComboBox"));
@@ -115,6 +116,21 @@ TMainForm::TMainForm(QWidget* parent)
     setTabOrder(Calendar1, NotesMemo);
     setTabOrder(NotesMemo, FlipButton);
 
+    // For screen readers: each label speaks for its control; the rest carry their own names
+    // (the events memo, the grid and the flip button get theirs from UpdateAccessibleNames).
+    Label1->setBuddy(MonthComboBox);
+    Label2->setBuddy(YearSpinEdit);
+    Label3->setBuddy(EventsMemo);
+    Label4->setBuddy(NotesMemo);
+    MonthComboBox->setAccessibleName(QStringLiteral("Month"));
+    YearSpinEdit->setAccessibleName(QStringLiteral("Year"));
+    NotesMemo->setAccessibleName(QStringLiteral("Notes, ideas and tasks"));
+    SpinButton1->UpButton()->setAccessibleName(QStringLiteral("Previous month"));
+    SpinButton1->DownButton()->setAccessibleName(QStringLiteral("Next month"));
+    // The year field counts down: its up arrow goes to the year before.
+    YearSpinEdit->Button()->UpButton()->setAccessibleName(QStringLiteral("Previous year"));
+    YearSpinEdit->Button()->DownButton()->setAccessibleName(QStringLiteral("Next year"));
+
     HookEvents();
     FormCreate(this);
     EventsMemo->setFocus();
@@ -136,12 +152,11 @@ TMainForm::~TMainForm()
 
 void TMainForm::HookEvents()
 {
-    Calendar1->OnChange = [this](QObject* sender) {
-        RunHandler([&] { Calendar1Change(sender); });
-    };
+    Calendar1->OnChange = [this](QObject* sender) { RunHandler([&] { Calendar1Change(sender); }); };
     Calendar1->OnCellColor = [this](QObject* sender, TDateTime date, TColor& color) {
         Calendar1CellColor(sender, date, color);
     };
+    Calendar1->OnCellMark = [this](QObject*, TDateTime date) { return DayMark(date); };
     connect(MonthComboBox, &QComboBox::activated, this,
             [this] { RunHandler([&] { MonthComboBoxChange(MonthComboBox); }); });
     YearSpinEdit->OnChange = [this](QObject* sender) {
@@ -244,6 +259,8 @@ void TMainForm::Calendar1Change(QObject*)
     FEvents->GetEvents(lines, Calendar1->SelectedDate());
     FMemoDate = Calendar1->SelectedDate();
     EventsMemo->document()->setModified(false);
+    // Named before it takes the focus, so the new date is what a screen reader says.
+    UpdateAccessibleNames();
     if (isActiveWindow())
         EventsMemo->setFocus(Qt::OtherFocusReason);
     QTextCursor cursor = EventsMemo->textCursor();
@@ -309,23 +326,39 @@ void TMainForm::FlipButtonClick(QObject*)
         setFixedWidth(NarrowClientWidth);
         EventsMemo->setFocus(Qt::OtherFocusReason);
     }
+    UpdateAccessibleNames();
+}
+
+void TMainForm::UpdateAccessibleNames()
+{
+    EventsMemo->setAccessibleName(
+        QStringLiteral("Events for %1").arg(LongDateText(Calendar1->SelectedDate())));
+    Calendar1->setAccessibleName(
+        QStringLiteral("Calendar, %1").arg(MonthYearText(Calendar1->Year(), Calendar1->Month())));
+    FlipButton->setAccessibleName(FlipButton->text() == QLatin1String("+")
+                                      ? QStringLiteral("Show notes")
+                                      : QStringLiteral("Hide notes"));
 }
 
 void TMainForm::Calendar1CellColor(QObject*, TDateTime date, TColor& color)
 {
-    if (date == Date()) {
-        color = clRed;
-        return;
-    }
+    color = DayMarkColor(DayMark(date), color);
+}
+
+TDayMark TMainForm::DayMark(TDateTime date) const
+{
+    if (date == Date())
+        return TDayMark::Today;
+    // A screen reader may still ask while the window is being torn down.
+    if (!FEvents)
+        return TDayMark::None;
     switch (FEvents->EventKind(date)) {
     case 1:
-        color = clAqua;
-        break;
+        return TDayMark::Dated;
     case 2:
-        color = clLime;
-        break;
+        return TDayMark::Yearly;
     default:
-        break;
+        return TDayMark::None;
     }
 }
 

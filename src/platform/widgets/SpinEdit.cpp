@@ -1,7 +1,9 @@
 #include "SpinEdit.h"
 
 #include "SpinButton.h"
+#include "SpinEditAccessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -16,6 +18,7 @@ constexpr int kButtonWidth = 15;
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), FButton(new TSpinButton(this))
 {
+    InstallSpinEditAccessibility();
     // Read-only keeps typing, deleting, cutting, pasting, dropping and the middle-button
     // paste out; the arrows and the Up and Down keys below still step.
     setReadOnly(true);
@@ -23,9 +26,12 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), FButton(new TSpinButt
     FButton->setCursor(Qt::ArrowCursor);
     FButton->OnUpClick = [this](QObject*) { Step(+1); };
     FButton->OnDownClick = [this](QObject*) { Step(-1); };
-    connect(FButton, &TSpinButton::ArrowPressed, this,
-            [this] { setFocus(Qt::MouseFocusReason); });
+    connect(FButton, &TSpinButton::ArrowPressed, this, [this] { setFocus(Qt::MouseFocusReason); });
     connect(this, &QLineEdit::textChanged, this, [this] {
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent event(this, Value());
+            QAccessible::updateAccessibility(&event);
+        }
         if (OnChange)
             OnChange(this);
     });
@@ -51,8 +57,8 @@ void TSpinEdit::Step(int direction)
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event)
 {
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                               Qt::MetaModifier));
+    const bool plain =
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (plain && event->key() == Qt::Key_Up) {
         Step(+1);
         return;
@@ -79,7 +85,6 @@ void TSpinEdit::resizeEvent(QResizeEvent* event)
 {
     QLineEdit::resizeEvent(event);
     const int frame = 2;
-    FButton->setGeometry(width() - frame - kButtonWidth, frame, kButtonWidth,
-                         height() - 2 * frame);
+    FButton->setGeometry(width() - frame - kButtonWidth, frame, kButtonWidth, height() - 2 * frame);
     setTextMargins(0, 0, kButtonWidth, 0);
 }
