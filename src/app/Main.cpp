@@ -58,6 +58,13 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, QRect geometry)
     return memo;
 }
 
+// Every setting is announced as a change, so only a new name is set.
+void SetAccessibleName(QWidget* widget, const QString& name)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent)
@@ -331,11 +338,12 @@ void TMainForm::FlipButtonClick(QObject*)
 
 void TMainForm::UpdateAccessibleNames()
 {
-    EventsMemo->setAccessibleName(
-        QStringLiteral("Events for %1").arg(LongDateText(Calendar1->SelectedDate())));
-    Calendar1->setAccessibleName(
+    SetAccessibleName(EventsMemo,
+                      QStringLiteral("Events for %1").arg(LongDateText(Calendar1->SelectedDate())));
+    SetAccessibleName(
+        Calendar1,
         QStringLiteral("Calendar, %1").arg(MonthYearText(Calendar1->Year(), Calendar1->Month())));
-    FlipButton->setAccessibleName(FlipButton->text() == QLatin1String("+")
+    SetAccessibleName(FlipButton, FlipButton->text() == QLatin1String("+")
                                       ? QStringLiteral("Show notes")
                                       : QStringLiteral("Hide notes"));
 }

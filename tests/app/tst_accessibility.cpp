@@ -236,6 +236,8 @@ private slots:
         QVERIFY2(day >= 0, qPrintable(seen.join(u'|')));
         QCOMPARE(seen.last(), QStringLiteral("focus Events for Friday 18 December 2026"));
         QVERIFY(!seen.contains(QStringLiteral("focus Events for Thursday 17 December 2026")));
+        // What did not change is not announced again.
+        QVERIFY(!seen.contains(QStringLiteral("name Hide notes")));
     }
 
     void monthAndYearChangesAreSpoken_data()
