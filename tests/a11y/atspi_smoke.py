@@ -83,7 +83,9 @@ def main():
             and (n.get_name() or "").startswith("Events for ")))
         grid = wait_for("the grid", lambda: find(
             window, lambda n: n.get_role() == Atspi.Role.TABLE))
-        if memo is None or grid is None:
+        year = wait_for("the year field", lambda: find(
+            window, lambda n: n.get_role() == Atspi.Role.SPIN_BUTTON))
+        if memo is None or grid is None or year is None:
             return 1
 
         today = datetime.date.today()
@@ -108,6 +110,11 @@ def main():
             return 1
         if not wait_for("the memo's focus",
                         lambda: memo.get_state_set().contains(Atspi.StateType.FOCUSED)):
+            return 1
+        Atspi.Accessible.clear_cache(year)
+        if (year.get_name(), Atspi.Value.get_current_value(year)) != ("Year", target.year):
+            print(f"atspi_smoke: the year field reads {year.get_name()!r} "
+                  f"{Atspi.Value.get_current_value(year)}", file=sys.stderr)
             return 1
         print(f"atspi_smoke: after {key} the reader finds {expected!r}")
         return 0

@@ -182,6 +182,10 @@ private slots:
         QVERIFY(value);
         QCOMPARE(value->currentValue().toInt(), 2026);
         QCOMPARE(value->minimumStepSize().toInt(), 1);
+        // Its digits can be read, not edited.
+        QVERIFY(iface->textInterface());
+        QCOMPARE(iface->textInterface()->text(0, 4), QStringLiteral("2026"));
+        QVERIFY(!iface->editableTextInterface());
         // Its arrows are its children, and they step it.
         QCOMPARE(iface->childCount(), 1);
         QTest::mouseClick(FForm->YearSpinEdit->Button()->UpButton(), Qt::LeftButton);
