@@ -26,7 +26,8 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), FButton(new TSpinButt
     FButton->setCursor(Qt::ArrowCursor);
     FButton->OnUpClick = [this](QObject*) { Step(+1); };
     FButton->OnDownClick = [this](QObject*) { Step(-1); };
-    connect(FButton, &TSpinButton::ArrowPressed, this, [this] { setFocus(Qt::MouseFocusReason); });
+    connect(FButton, &TSpinButton::ArrowPressed, this,
+            [this] { setFocus(Qt::MouseFocusReason); });
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (QAccessible::isActive()) {
             QAccessibleValueChangeEvent event(this, Value());
@@ -57,8 +58,8 @@ void TSpinEdit::Step(int direction)
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event)
 {
-    const bool plain =
-        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
+                                               Qt::MetaModifier));
     if (plain && event->key() == Qt::Key_Up) {
         Step(+1);
         return;
@@ -85,6 +86,7 @@ void TSpinEdit::resizeEvent(QResizeEvent* event)
 {
     QLineEdit::resizeEvent(event);
     const int frame = 2;
-    FButton->setGeometry(width() - frame - kButtonWidth, frame, kButtonWidth, height() - 2 * frame);
+    FButton->setGeometry(width() - frame - kButtonWidth, frame, kButtonWidth,
+                         height() - 2 * frame);
     setTextMargins(0, 0, kButtonWidth, 0);
 }
