@@ -133,6 +133,8 @@ private slots:
         QCOMPARE(Name(widget), name);
     }
 
+    // Qt on Linux reports a drop-down list's current item as its name and leaves its label to
+    // this relation, so the month list is named here.
     void labelsSpeakForTheirControls_data()
     {
         QTest::addColumn<QString>("control");

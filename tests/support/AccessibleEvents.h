@@ -24,7 +24,6 @@ struct TSeenEvent
 {
     QAccessible::Event Type;
     QString Name; // of the object, or of the child the event is about
-    QAccessible::Role Role;
 
     QString ToString() const
     {
@@ -68,7 +67,7 @@ private:
         QAccessibleInterface* iface = event->accessibleInterface();
         if (!iface)
             return;
-        Events().append({event->type(), iface->text(QAccessible::Name), iface->role()});
+        Events().append({event->type(), iface->text(QAccessible::Name)});
     }
 
     QAccessible::UpdateHandler FPrevious = nullptr;
