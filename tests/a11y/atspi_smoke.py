@@ -11,7 +11,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 SKIP = 77
 DAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
@@ -28,7 +28,7 @@ def wait_for(what, probe, seconds=15):
     while time.monotonic() < end:
         try:
             found = probe()
-        except gi.repository.GLib.Error:
+        except GLib.Error:
             found = None
         if found:
             return found
