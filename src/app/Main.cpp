@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "DateText.h"
 #include "ErrorReport.h"
 #include "Events.h"
 #include "Exceptions.h"
@@ -18,6 +19,7 @@
 #include "Tray.h"
 #include "TrayTip.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -64,6 +66,13 @@ TMemo* MakeMemo(QWidget* parent, const char* name, QRect geometry)
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setTabChangesFocus(true);
     return memo;
+}
+
+// Every setting is announced as a change, so only a new name is set.
+void SetAccessibleName(QWidget* widget, const QString& name)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
 }
 
 } // namespace
@@ -133,6 +142,21 @@ TMainForm::TMainForm(QWidget* parent)
     setTabOrder(Calendar1, NotesMemo);
     setTabOrder(NotesMemo, FlipButton);
 
+    // For screen readers: each label speaks for its control; the rest carry their own names
+    // (the events memo, the grid and the flip button get theirs from UpdateAccessibleNames).
+    Label1->setBuddy(MonthComboBox);
+    Label2->setBuddy(YearSpinEdit);
+    Label3->setBuddy(EventsMemo);
+    Label4->setBuddy(NotesMemo);
+    MonthComboBox->setAccessibleName(QStringLiteral("Month"));
+    YearSpinEdit->setAccessibleName(QStringLiteral("Year"));
+    NotesMemo->setAccessibleName(QStringLiteral("Notes, ideas and tasks"));
+    SpinButton1->UpButton()->setAccessibleName(QStringLiteral("Previous month"));
+    SpinButton1->DownButton()->setAccessibleName(QStringLiteral("Next month"));
+    // The year field counts down: its up arrow goes to the year before.
+    YearSpinEdit->Button()->UpButton()->setAccessibleName(QStringLiteral("Previous year"));
+    YearSpinEdit->Button()->DownButton()->setAccessibleName(QStringLiteral("Next year"));
+
     HookEvents();
     FormCreate(this);
     EventsMemo->setFocus();
@@ -158,6 +182,7 @@ void TMainForm::HookEvents()
     Calendar1->OnCellColor = [this](QObject* sender, TDateTime date, TColor& color) {
         Calendar1CellColor(sender, date, color);
     };
+    Calendar1->OnCellMark = [this](QObject*, TDateTime date) { return DayMark(date); };
     connect(MonthComboBox, &QComboBox::activated, this,
             [this] { RunHandler([&] { MonthComboBoxChange(MonthComboBox); }); });
     YearSpinEdit->OnChange = [this](QObject* sender) {
@@ -299,6 +324,8 @@ void TMainForm::Calendar1Change(QObject*)
     EventsMemo->document()->setModified(false);
     // The fill is not the user's typing: undo must not take the day's events away.
     EventsMemo->document()->clearUndoRedoStacks();
+    // Named before it takes the focus, so the new date is what a screen reader says.
+    UpdateAccessibleNames();
     if (isActiveWindow())
         EventsMemo->setFocus(Qt::OtherFocusReason);
     QTextCursor cursor = EventsMemo->textCursor();
@@ -376,23 +403,40 @@ void TMainForm::FlipButtonClick(QObject*)
         setFixedWidth(NarrowClientWidth);
         EventsMemo->setFocus(Qt::OtherFocusReason);
     }
+    UpdateAccessibleNames();
+}
+
+void TMainForm::UpdateAccessibleNames()
+{
+    SetAccessibleName(EventsMemo,
+                      QStringLiteral("Events for %1").arg(LongDateText(Calendar1->SelectedDate())));
+    SetAccessibleName(
+        Calendar1,
+        QStringLiteral("Calendar, %1").arg(MonthYearText(Calendar1->Year(), Calendar1->Month())));
+    SetAccessibleName(FlipButton, FlipButton->text() == QLatin1String("+")
+                                      ? QStringLiteral("Show notes")
+                                      : QStringLiteral("Hide notes"));
 }
 
 void TMainForm::Calendar1CellColor(QObject*, TDateTime date, TColor& color)
 {
-    if (date == Date()) {
-        color = clRed;
-        return;
-    }
+    color = DayMarkColor(DayMark(date), color);
+}
+
+TDayMark TMainForm::DayMark(TDateTime date) const
+{
+    if (date == Date())
+        return TDayMark::Today;
+    // A screen reader may still ask while the window is being torn down.
+    if (!FEvents)
+        return TDayMark::None;
     switch (FEvents->EventKind(date)) {
     case 1:
-        color = clAqua;
-        break;
+        return TDayMark::Dated;
     case 2:
-        color = clLime;
-        break;
+        return TDayMark::Yearly;
     default:
-        break;
+        return TDayMark::None;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Colors.h"
 #include "DateTime.h"
+#include "DayMark.h"
 #include "Encoding.h"
 #include "MemoLines.h"
 
@@ -89,6 +90,10 @@ private:
     void NotesMemoExit(QObject* sender);
     void FlipButtonClick(QObject* sender);
     void Calendar1CellColor(QObject* sender, TDateTime date, TColor& color);
+    // The rule behind a day cell's colour and what a screen reader says of that cell.
+    TDayMark DayMark(TDateTime date) const;
+    // The names that follow the date and the layout, for screen readers.
+    void UpdateAccessibleNames();
 
     void LoadEvents();
     void LoadNotes();

@@ -1,6 +1,7 @@
 #include "MyCalendar.h"
 
 #include "Canvas.h"
+#include "DateText.h"
 #include "Exceptions.h"
 
 #include <QRect>
@@ -201,6 +202,26 @@ QString TMyCalendar::CellText(int col, int row) const
 int TMyCalendar::CellDay(int col, int row) const
 {
     return row == 0 ? 0 : DayNumber(col, row);
+}
+
+QString TMyCalendar::CellAccessibleName(int col, int row) const
+{
+    const int day = CellDay(col, row);
+    return day > 0 ? LongDateText(EncodeDate(Year(), Month(), day)) : CellText(col, row);
+}
+
+QString TMyCalendar::CellAccessibleDescription(int col, int row) const
+{
+    const int day = CellDay(col, row);
+    if (day == 0 || !OnCellMark)
+        return {};
+    return DayMarkDescription(
+        OnCellMark(const_cast<TMyCalendar*>(this), EncodeDate(Year(), Month(), day)));
+}
+
+bool TMyCalendar::CellFocusable(int col, int row) const
+{
+    return CellDay(col, row) > 0;
 }
 
 void TMyCalendar::DrawCell(int col, int row, const QRect& rect, TGridDrawState /*state*/)

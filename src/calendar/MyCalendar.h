@@ -2,6 +2,7 @@
 
 #include "Colors.h"
 #include "DateTime.h"
+#include "DayMark.h"
 #include "Grid.h"
 #include "Notify.h"
 
@@ -10,6 +11,8 @@
 // Asked for the background of each painted day cell; color comes in holding the cell's
 // colour and whatever it holds on return is used.
 using TOnCellColor = std::function<void(QObject* sender, TDateTime date, TColor& color)>;
+// Asked what sets a day apart, for what a screen reader says of its cell.
+using TOnCellMark = std::function<TDayMark(QObject* sender, TDateTime date)>;
 
 // A month grid: a header row of day labels over six week rows of day numbers. It always shows
 // the month of its selected date and keeps the cursor cell on the selected day.
@@ -53,9 +56,15 @@ public:
 
     QString CellText(int col, int row) const override;
     virtual int CellDay(int col, int row) const;
+    // A day cell is named by its full date and described by its mark; empty cells cannot
+    // take the cursor.
+    QString CellAccessibleName(int col, int row) const override;
+    QString CellAccessibleDescription(int col, int row) const override;
+    bool CellFocusable(int col, int row) const override;
 
     TNotifyEvent OnChange;
     TOnCellColor OnCellColor;
+    TOnCellMark OnCellMark;
 
 protected:
     void StepMonth(int delta);

@@ -1,4 +1,5 @@
 // The calendar as the user drives it: mouse, keys, focus, painting, size and accessibility.
+#include "AccessibleEvents.h"
 #include "CalendarProbe.h"
 #include "Exceptions.h"
 
@@ -487,18 +488,21 @@ private slots:
         QCOMPARE(table->columnDescription(0), QStringLiteral("mo"));
         QCOMPARE(table->cellAt(0, 6)->text(QAccessible::Name), QStringLiteral("su"));
         QCOMPARE(table->cellAt(0, 6)->role(), QAccessible::ColumnHeader);
-        QCOMPARE(table->cellAt(1, 6)->text(QAccessible::Name), QStringLiteral("1"));
+        QCOMPARE(table->cellAt(1, 6)->text(QAccessible::Name),
+                 QStringLiteral("Sunday 1 April 2001"));
+        QCOMPARE(table->cellAt(1, 6)->text(QAccessible::Value), QStringLiteral("1"));
         QCOMPARE(table->cellAt(1, 5)->text(QAccessible::Name), QString());
         QCOMPARE(table->cellAt(6, 0)->role(), QAccessible::Cell);
         QVERIFY(!table->cellAt(7, 0));
 
         QCOMPARE(table->selectedCells().size(), 1);
-        QCOMPARE(table->selectedCells().first()->text(QAccessible::Name), QStringLiteral("15"));
+        QCOMPARE(table->selectedCells().first()->text(QAccessible::Name),
+                 QStringLiteral("Sunday 15 April 2001"));
         QVERIFY(!iface->focusChild());
 
         QTest::mouseClick(w.cal, Qt::LeftButton, {}, w.Center(2, 2));
         QAccessibleInterface* current = table->selectedCells().first();
-        QCOMPARE(current->text(QAccessible::Name), QStringLiteral("4"));
+        QCOMPARE(current->text(QAccessible::Name), QStringLiteral("Wednesday 4 April 2001"));
         QVERIFY(current->state().selected);
         QVERIFY(current->state().focused);
         QCOMPARE(iface->focusChild(), current);
@@ -512,10 +516,86 @@ private slots:
 
         const QPoint global = w.cal->mapToGlobal(w.Center(0, 6));
         QCOMPARE(iface->childAt(global.x(), global.y())->text(QAccessible::Name),
-                 QStringLiteral("30"));
+                 QStringLiteral("Monday 30 April 2001"));
 
         w.cal->NextMonth(); // the cells follow the layout: May 2001 starts on a Tuesday
-        QCOMPARE(table->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("1"));
+        QCOMPARE(table->cellAt(1, 1)->text(QAccessible::Name),
+                 QStringLiteral("Tuesday 1 May 2001"));
+    }
+
+    void dayCellsAreDescribedByTheOwnersMark_data()
+    {
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("today") << 10 << QStringLiteral("today");
+        QTest::newRow("dated event") << 11 << QStringLiteral("has events");
+        QTest::newRow("yearly event") << 12 << QStringLiteral("yearly event");
+        QTest::newRow("plain day") << 13 << QString();
+        QTest::newRow("the selected day is described too") << 15 << QStringLiteral("has events");
+    }
+
+    void dayCellsAreDescribedByTheOwnersMark()
+    {
+        QFETCH(int, day);
+        QFETCH(QString, description);
+        Window w(EncodeDate(2001, 4, 15));
+        QList<TDateTime> asked;
+        w.cal->OnCellMark = [&](QObject* sender, TDateTime date) {
+            if (sender != w.cal)
+                return TDayMark::None;
+            asked << date;
+            std::uint16_t y = 0;
+            std::uint16_t m = 0;
+            std::uint16_t d = 0;
+            DecodeDate(date, y, m, d);
+            switch (d) {
+            case 10:
+                return TDayMark::Today;
+            case 11:
+            case 15:
+                return TDayMark::Dated;
+            case 12:
+                return TDayMark::Yearly;
+            default:
+                return TDayMark::None;
+            }
+        };
+        QAccessibleTableInterface* table =
+            QAccessible::queryAccessibleInterface(w.cal)->tableInterface();
+        const TCellPos pos = DayCell(6, day); // April 2001 starts on a Sunday
+        QAccessibleInterface* cell = table->cellAt(pos.row, pos.col);
+        QCOMPARE(cell->text(QAccessible::Description), description);
+        QCOMPARE(asked, QList<TDateTime>{EncodeDate(2001, 4, day)});
+    }
+
+    void onlyDayCellsCanTakeTheFocus()
+    {
+        Window w(EncodeDate(2001, 4, 15));
+        QAccessibleTableInterface* table =
+            QAccessible::queryAccessibleInterface(w.cal)->tableInterface();
+        const QAccessible::State header = table->cellAt(0, 0)->state();
+        const QAccessible::State empty = table->cellAt(1, 0)->state();
+        const QAccessible::State day = table->cellAt(1, 6)->state();
+        QVERIFY(!header.focusable && !header.selectable);
+        QVERIFY(!empty.focusable && !empty.selectable);
+        QVERIFY(day.focusable && day.selectable);
+        // Without an owner to ask, a day is described by nothing.
+        QCOMPARE(table->cellAt(1, 6)->text(QAccessible::Description), QString());
+    }
+
+    void tabbingIntoTheGridAnnouncesTheTableThenTheCursorCell()
+    {
+        Window w(EncodeDate(2001, 4, 15));
+        QVERIFY(w.Show());
+        if (!ActivateAccessibility())
+            QSKIP("this platform has no accessibility");
+        w.cal->setAccessibleName(QStringLiteral("Calendar"));
+        TAccessibleEventLog log;
+        QTest::keyClick(w.before, Qt::Key_Tab);
+        QVERIFY(w.cal->hasFocus());
+        // The cell last: what a screen reader says last is what the user hears.
+        QTRY_COMPARE(log.Seen(), (QStringList{QStringLiteral("focus Calendar"),
+                                              QStringLiteral("focus Sunday 15 April 2001")}));
     }
 
     void errorInAChangeHandlerIsReportedAndTheDateStays()

@@ -224,6 +224,32 @@ private slots:
             QCOMPARE(f.cal->CellText(col, 0), labels[col]);
     }
 
+    void dayCellsAreNamedByTheirFullDateInEnglish_data()
+    {
+        QTest::addColumn<TDateTime>("date");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a Thursday") << EncodeDate(2026, 12, 17) << "Thursday 17 December 2026";
+        QTest::newRow("first day of the range") << EncodeDate(1, 1, 1) << "Monday 1 January 1";
+        QTest::newRow("last day of the range")
+            << EncodeDate(9999, 12, 31) << "Friday 31 December 9999";
+        QTest::newRow("leap day") << EncodeDate(2000, 2, 29) << "Tuesday 29 February 2000";
+    }
+
+    void dayCellsAreNamedByTheirFullDateInEnglish()
+    {
+        QFETCH(TDateTime, date);
+        QFETCH(QString, name);
+        // The window is English; the user's locale must not change what a reader says.
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Fixture f(date, 1);
+        const QString cursor = f.cal->CellAccessibleName(f.cal->Col(), f.cal->Row());
+        const QString header = f.cal->CellAccessibleName(0, 0);
+        QLocale::setDefault(previous);
+        QCOMPARE(cursor, name);
+        QCOMPARE(header, QStringLiteral("mo"));
+    }
+
     void leapYearsFollowTheGregorianRule_data()
     {
         QTest::addColumn<int>("year");

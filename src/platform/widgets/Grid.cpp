@@ -181,6 +181,21 @@ QString TCustomGrid::CellText(int /*col*/, int /*row*/) const
     return {};
 }
 
+QString TCustomGrid::CellAccessibleName(int col, int row) const
+{
+    return CellText(col, row);
+}
+
+QString TCustomGrid::CellAccessibleDescription(int /*col*/, int /*row*/) const
+{
+    return {};
+}
+
+bool TCustomGrid::CellFocusable(int /*col*/, int /*row*/) const
+{
+    return true;
+}
+
 void TCustomGrid::InvalidateGrid()
 {
     update();
@@ -474,7 +489,17 @@ void TCustomGrid::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     update();
-    NotifyAccessibleCursor();
+    // The grid itself is announced as focused after this handler returns; the cursor cell is
+    // announced after it, or a screen reader would end on the table and not on the day.
+    if (QAccessible::isActive()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus())
+                    NotifyAccessibleCursor();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TCustomGrid::focusOutEvent(QFocusEvent* event)

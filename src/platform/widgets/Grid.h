@@ -76,8 +76,13 @@ public:
     // The cell under a point in widget coordinates; a grid line belongs to the cell before it.
     bool MouseToCell(const QPoint& pos, int& col, int& row) const;
 
-    // The text a cell shows, as reported to assistive technology.
+    // The text a cell shows.
     virtual QString CellText(int col, int row) const;
+    // What assistive technology is told of a cell: its name (by default the text it shows), a
+    // description of what its look conveys, and whether the cursor can ever go there.
+    virtual QString CellAccessibleName(int col, int row) const;
+    virtual QString CellAccessibleDescription(int col, int row) const;
+    virtual bool CellFocusable(int col, int row) const;
 
     // Asks for a repaint of the whole grid.
     void InvalidateGrid();

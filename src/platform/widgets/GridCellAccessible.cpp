@@ -26,9 +26,18 @@ QAccessibleInterface* TGridCellAccessible::parent() const
 
 QString TGridCellAccessible::text(QAccessible::Text type) const
 {
-    if (!isValid() || (type != QAccessible::Name && type != QAccessible::Value))
+    if (!isValid())
         return {};
-    return FGrid->CellText(FColumn, FRow);
+    switch (type) {
+    case QAccessible::Name:
+        return FGrid->CellAccessibleName(FColumn, FRow);
+    case QAccessible::Value:
+        return FGrid->CellText(FColumn, FRow);
+    case QAccessible::Description:
+        return FGrid->CellAccessibleDescription(FColumn, FRow);
+    default:
+        return {};
+    }
 }
 
 QRect TGridCellAccessible::rect() const
@@ -56,8 +65,8 @@ QAccessible::State TGridCellAccessible::state() const
         return state;
     }
     const bool header = FRow < FGrid->FixedRows() || FColumn < FGrid->FixedCols();
-    state.selectable = !header;
-    state.focusable = !header;
+    state.selectable = !header && FGrid->CellFocusable(FColumn, FRow);
+    state.focusable = state.selectable;
     state.selected = isSelected();
     state.focused = state.selected && FGrid->hasFocus();
     state.readOnly = true;

@@ -5,7 +5,8 @@
 
 class TCustomGrid;
 
-// One cell of a grid, as a table cell carrying the cell's text.
+// One cell of a grid, as a table cell: named and described by the grid, its value the cell's
+// text.
 class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:

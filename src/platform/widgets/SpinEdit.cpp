@@ -1,7 +1,9 @@
 #include "SpinEdit.h"
 
 #include "SpinButton.h"
+#include "SpinEditAccessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -20,6 +22,7 @@ constexpr int kButtonWidth = 15;
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), FButton(new TSpinButton(this))
 {
+    InstallSpinEditAccessibility();
     // Read-only keeps typing, deleting, cutting, pasting, dropping and the middle-button
     // paste out; the arrows and the Up and Down keys below still step.
     setReadOnly(true);
@@ -31,6 +34,10 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), FButton(new TSpinButt
             [this] { setFocus(Qt::MouseFocusReason); });
     connect(this, &QLineEdit::textChanged, this, [this] {
         FitText();
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent event(this, Value());
+            QAccessible::updateAccessibility(&event);
+        }
         if (OnChange)
             OnChange(this);
     });

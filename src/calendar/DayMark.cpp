@@ -1,0 +1,31 @@
+#include "DayMark.h"
+
+TColor DayMarkColor(TDayMark mark, TColor plain)
+{
+    switch (mark) {
+    case TDayMark::Today:
+        return clRed;
+    case TDayMark::Dated:
+        return clAqua;
+    case TDayMark::Yearly:
+        return clLime;
+    case TDayMark::None:
+        break;
+    }
+    return plain;
+}
+
+QString DayMarkDescription(TDayMark mark)
+{
+    switch (mark) {
+    case TDayMark::Today:
+        return QStringLiteral("today");
+    case TDayMark::Dated:
+        return QStringLiteral("has events");
+    case TDayMark::Yearly:
+        return QStringLiteral("yearly event");
+    case TDayMark::None:
+        break;
+    }
+    return {};
+}
