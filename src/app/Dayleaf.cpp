@@ -1,7 +1,10 @@
 #include "Main.h"
 #include "SessionEnd.h"
+#include "SingleInstance.h"
+#include "Tray.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
@@ -22,10 +25,13 @@ const char kUsage[] =
 // Qt's own options that take a value; QApplication removes them from the arguments.
 bool IsQtOptionWithValue(const char* arg)
 {
-    static const char* const kOptions[] = {"-platform", "-platformpluginpath", "-platformtheme",
-                                           "-plugin", "-display", "-style", "-stylesheet",
-                                           "-qwindowgeometry", "-qwindowtitle", "-qwindowicon",
-                                           "-session", "-name", "-title"};
+    static const char* const kOptions[] = {"-platform",      "-platformpluginpath",
+                                           "-platformtheme", "-plugin",
+                                           "-display",       "-style",
+                                           "-stylesheet",    "-qwindowgeometry",
+                                           "-qwindowtitle",  "-qwindowicon",
+                                           "-session",       "-name",
+                                           "-title"};
     for (const char* option : kOptions) {
         if (std::strcmp(arg, option) == 0)
             return true;
@@ -35,8 +41,7 @@ bool IsQtOptionWithValue(const char* arg)
 
 bool IsQtFlag(const char* arg)
 {
-    static const char* const kFlags[] = {"-reverse", "-nograb", "-dograb", "-sync",
-                                         "-widgetcount"};
+    static const char* const kFlags[] = {"-reverse", "-nograb", "-dograb", "-sync", "-widgetcount"};
     for (const char* flag : kFlags) {
         if (std::strcmp(arg, flag) == 0)
             return true;
@@ -72,7 +77,21 @@ int main(int argc, char* argv[])
         }
     }
 
+    // Before anything else: a second start on this folder only hands over to the first.
+    TSingleInstance instance(QDir::currentPath());
+    switch (instance.Claim(!minimized)) {
+    case TSingleInstance::TClaim::HandedOver:
+        return 0;
+    case TSingleInstance::TClaim::NoAnswer:
+        std::fputs("dayleaf: Dayleaf already runs in this folder but does not answer\n", stderr);
+        return 1;
+    case TSingleInstance::TClaim::First:
+    case TSingleInstance::TClaim::Unguarded:
+        break;
+    }
+
     QApplication app(argc, argv);
+    instance.Listen();
     // The title of the error boxes. No display name: Qt would append it to the window title.
     QApplication::setApplicationName(QStringLiteral("Dayleaf"));
     QApplication::setApplicationVersion(QStringLiteral(DAYLEAF_VERSION));
@@ -93,6 +112,8 @@ int main(int argc, char* argv[])
     TMainForm form;
     QObject::connect(&sessionEnd, &TSessionEnd::Requested, &form, &TMainForm::EndSession);
     sessionEnd.Start();
+    QObject::connect(&instance, &TSingleInstance::ShowRequested, form.Tray1,
+                     &TTray::RestoreApplication);
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager& manager) {

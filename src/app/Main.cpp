@@ -1,8 +1,12 @@
 #include "Main.h"
 
+#include "DayMerge.h"
+#include "DayWatch.h"
+#include "DiaryWatcher.h"
 #include "ErrorReport.h"
 #include "Events.h"
 #include "Exceptions.h"
+#include "Files.h"
 #include "Handy32.h"
 #include "MemoLines.h"
 #include "MyCalendar.h"
@@ -14,14 +18,19 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTimer>
 
+#include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -56,6 +65,27 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, QRect geometry)
     return memo;
 }
 
+// The memo's lines as texts, a last empty line not counting.
+QStringList MemoTextLines(const QPlainTextEdit* memo)
+{
+    QStringList lines = TMemoLines::MemoText(memo).split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Replaces a memo's text, keeping the caret where it was as far as the new text allows.
+void ReplaceMemoText(QPlainTextEdit* memo, const std::function<void()>& fill)
+{
+    const int position = memo->textCursor().position();
+    memo->clear();
+    fill();
+    memo->document()->setModified(false);
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(std::min(position, memo->document()->characterCount() - 1));
+    memo->setTextCursor(cursor);
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent)
@@ -74,8 +104,7 @@ TMainForm::TMainForm(QWidget* parent)
     Label2 = MakeLabel(this, "Label2", QStringLiteral("Year:"), {162, 7, 25, 13});
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Events for the selected day:"),
                        {2, 143, 132, 13});
-    Label4 = MakeLabel(this, "Label4", QStringLiteral("Notes / Ideas / Tasks:"),
-                       {247, 7, 108, 13});
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("Notes / Ideas / Tasks:"), {247, 7, 108, 13});
 
     MonthComboBox = new QComboBox(this);
     MonthComboBox->setObjectName(QStringLiteral("MonthComboBox"));
@@ -118,6 +147,11 @@ TMainForm::TMainForm(QWidget* parent)
     HookEvents();
     FormCreate(this);
     EventsMemo->setFocus();
+
+    FDayWatch = new TDayWatch(this);
+    connect(FDayWatch, &TDayWatch::DayChanged, this, &TMainForm::TodayChanged);
+    // From the event loop: the first map need not wait for the watches.
+    QMetaObject::invokeMethod(this, &TMainForm::WatchDiary, Qt::QueuedConnection);
 }
 
 QFont TMainForm::WindowFont()
@@ -136,9 +170,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::HookEvents()
 {
-    Calendar1->OnChange = [this](QObject* sender) {
-        RunHandler([&] { Calendar1Change(sender); });
-    };
+    Calendar1->OnChange = [this](QObject* sender) { RunHandler([&] { Calendar1Change(sender); }); };
     Calendar1->OnCellColor = [this](QObject* sender, TDateTime date, TColor& color) {
         Calendar1CellColor(sender, date, color);
     };
@@ -167,6 +199,7 @@ void TMainForm::FormCreate(QObject*)
     // Each file on its own: one that cannot be read must not cost the other.
     LoadEvents();
     LoadNotes();
+    NoteEventsOnDisk();
     FMinimizeHooked = true;
     Calendar1Change(this);
 }
@@ -185,12 +218,16 @@ void TMainForm::LoadNotes()
 {
     if (!QFileInfo(kNotesFile).isFile()) {
         CreateEmptyFile(kNotesFile);
+        FNotesBase.Set(kNotesFile, {});
         return;
     }
     FNotesUnreadable = !RunHandler([&] {
-        TNotesText notes = LoadNotesFile(kNotesFile);
+        const QByteArray bytes = ReadNotesFile(kNotesFile);
+        TNotesText notes = ParseNotes(bytes);
         NotesMemo->setPlainText(notes.Text);
+        FNotesShown = TMemoLines::MemoText(NotesMemo);
         FNotesEncoding = notes.Encoding;
+        FNotesBase.Set(kNotesFile, bytes);
     });
 }
 
@@ -211,20 +248,56 @@ void TMainForm::SaveEventsFor(TDateTime date)
     if (!EncodeText(TMemoLines::MemoText(EventsMemo), FEvents->Encoding()))
         FEvents->ConvertToUtf8();
     FEventsEncoding = FEvents->Encoding();
-    TMemoLines lines(EventsMemo, &FEventsEncoding);
-    FEvents->SetEvents(lines, date);
+    const bool merge = FMemoStale;
+    if (merge) {
+        TStringList merged;
+        for (const QString& line : MergedMemoLines(date))
+            merged.Add(EncodeText(line, FEvents->Encoding()).value_or(line.toUtf8()));
+        FEvents->SetEvents(merged, date);
+    } else {
+        TMemoLines lines(EventsMemo, &FEventsEncoding);
+        FEvents->SetEvents(lines, date);
+        FMemoBase = MemoTextLines(EventsMemo);
+    }
     // From here the store holds the typing, whatever becomes of the file.
     EventsMemo->document()->setModified(false);
+    FEventsUnsaved = true;
+    if (merge) {
+        FMemoStale = false;
+        if (date == FMemoDate)
+            FillEventsMemo();
+    }
     if (FEventsUnreadable)
         throw Exception(NotOverwrittenMessage(kEventsFile));
     FEvents->SaveToFile(kEventsFile);
+    FEventsUnsaved = false;
+    NoteEventsOnDisk();
 }
 
 void TMainForm::SaveNotes()
 {
     if (FNotesUnreadable)
         throw Exception(NotOverwrittenMessage(kNotesFile));
-    SaveNotesFile(kNotesFile, TMemoLines::MemoText(NotesMemo), FNotesEncoding);
+    // Another writer changed the file since we read or wrote it: with nothing typed here,
+    // theirs is the text; with typing on both sides, theirs is kept beside ours.
+    const TNotesBase::TDisk disk = FNotesBase.Look(kNotesFile);
+    QString conflictCopy;
+    if (disk.Changed && !disk.Missing) {
+        if (!NotesTyped()) {
+            TakeNotesFromDisk(disk);
+            return;
+        }
+        conflictCopy = KeepConflictCopy(kNotesFile, disk.Bytes, QDateTime::currentDateTime());
+    }
+    const QString text = TMemoLines::MemoText(NotesMemo);
+    TTextEncoding encoding = FNotesEncoding;
+    const QByteArray bytes = NotesBytes(text, encoding);
+    WriteWholeFile(kNotesFile, bytes);
+    FNotesEncoding = encoding;
+    FNotesBase.Set(kNotesFile, bytes);
+    FNotesShown = text;
+    if (!conflictCopy.isEmpty())
+        FNotesConflictCopy = conflictCopy;
 }
 
 void TMainForm::Calendar1Change(QObject*)
@@ -244,6 +317,8 @@ void TMainForm::Calendar1Change(QObject*)
     FEvents->GetEvents(lines, Calendar1->SelectedDate());
     FMemoDate = Calendar1->SelectedDate();
     EventsMemo->document()->setModified(false);
+    FMemoBase = MemoTextLines(EventsMemo);
+    FMemoStale = false;
     if (isActiveWindow())
         EventsMemo->setFocus(Qt::OtherFocusReason);
     QTextCursor cursor = EventsMemo->textCursor();
@@ -348,6 +423,7 @@ bool TMainForm::MayClose(bool toStderr)
             throw;
         }
     });
+    TellNotesConflict(toStderr, false);
     return saved && ConfirmUnsavedFiles(toStderr);
 }
 
@@ -422,14 +498,137 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
             // The click or key that moved the focus still takes effect; a failed save is
             // reported once it has, so the box does not swallow half of that click.
             try {
-                if (watched == EventsMemo)
+                if (watched == EventsMemo) {
                     EventsMemoExit(this);
-                else
+                } else {
                     NotesMemoExit(this);
+                    TellNotesConflict(false, true);
+                }
             } catch (const std::exception& error) {
                 ShowExceptionLater(error);
             }
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::WatchDiary()
+{
+    FWatcher = new TDiaryWatcher(QDir::currentPath(), {kEventsFile, kNotesFile}, this);
+    connect(FWatcher, &TDiaryWatcher::Changed, this, &TMainForm::DiaryChangedOnDisk);
+    // What changed between the load and the watch.
+    DiaryChangedOnDisk();
+}
+
+void TMainForm::DiaryChangedOnDisk()
+{
+    // A file that cannot be read just now is left alone here; the next save reports it.
+    try {
+        if (RefreshEventsStore()) {
+            Calendar1->update();
+            // Typing is never replaced under the user's hands: it is merged at its save.
+            if (EventsMemo->document()->isModified())
+                FMemoStale = true;
+            else
+                FillEventsMemo();
+        }
+    } catch (const std::exception&) {
+    }
+    try {
+        RefreshNotes();
+    } catch (const std::exception&) {
+    }
+}
+
+// Stand-in until the store refreshes itself (re-reading the file and merging its own unsaved
+// lines on top): reloads when the file is no longer what was last read or written here, and
+// never while the store holds lines that a failed save could not write.
+bool TMainForm::RefreshEventsStore()
+{
+    if (FEventsUnreadable || FEventsUnsaved)
+        return false;
+    const TFileStamp now = TFileStamp::Of(kEventsFile);
+    if (now == FEventsStamp || !now.Exists)
+        return false;
+    FEvents->LoadFromFile(kEventsFile);
+    FEventsEncoding = FEvents->Encoding();
+    FEventsStamp = now;
+    return true;
+}
+
+void TMainForm::NoteEventsOnDisk()
+{
+    FEventsStamp = TFileStamp::Of(kEventsFile);
+}
+
+void TMainForm::FillEventsMemo()
+{
+    ReplaceMemoText(EventsMemo, [this] {
+        TMemoLines lines(EventsMemo, &FEventsEncoding);
+        FEvents->GetEvents(lines, FMemoDate);
+    });
+    FMemoBase = MemoTextLines(EventsMemo);
+    FMemoStale = false;
+}
+
+QStringList TMainForm::MergedMemoLines(TDateTime date) const
+{
+    TStringList day;
+    FEvents->GetEvents(day, date);
+    QStringList theirs;
+    for (int i = 0; i < day.Count(); ++i)
+        theirs << DecodeText(day.Get(i), FEvents->Encoding());
+    return MergeDayLines(FMemoBase, MemoTextLines(EventsMemo), theirs);
+}
+
+void TMainForm::RefreshNotes()
+{
+    if (FNotesUnreadable || NotesTyped())
+        return;
+    const TNotesBase::TDisk disk = FNotesBase.Look(kNotesFile);
+    if (disk.Changed && !disk.Missing)
+        TakeNotesFromDisk(disk);
+}
+
+void TMainForm::TakeNotesFromDisk(const TNotesBase::TDisk& disk)
+{
+    const TNotesText notes = ParseNotes(disk.Bytes);
+    ReplaceMemoText(NotesMemo, [&] { NotesMemo->setPlainText(notes.Text); });
+    FNotesShown = TMemoLines::MemoText(NotesMemo);
+    FNotesEncoding = notes.Encoding;
+    FNotesBase.Accept(disk);
+}
+
+bool TMainForm::NotesTyped() const
+{
+    return TMemoLines::MemoText(NotesMemo) != FNotesShown;
+}
+
+void TMainForm::TellNotesConflict(bool toStderr, bool later)
+{
+    if (FNotesConflictCopy.isEmpty())
+        return;
+    const QString message =
+        QStringLiteral("%1 was changed by another program while you were typing in it. "
+                       "Your notes are saved in %1; the other text is kept unchanged in "
+                       "\"%2\".")
+            .arg(kNotesFile, QFileInfo(FNotesConflictCopy).fileName());
+    FNotesConflictCopy.clear();
+    if (toStderr) {
+        WriteErrorToStderr(message);
+        return;
+    }
+    const auto show = [this, message] {
+        QMessageBox::information(this, QGuiApplication::applicationDisplayName(), message);
+    };
+    if (later)
+        QTimer::singleShot(0, this, show);
+    else
+        show();
+}
+
+void TMainForm::TodayChanged()
+{
+    // The today mark is worked out while painting.
+    Calendar1->update();
 }

@@ -3,8 +3,11 @@
 #include "Colors.h"
 #include "DateTime.h"
 #include "Encoding.h"
+#include "FileStamp.h"
+#include "NotesConflict.h"
 
 #include <QFont>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -18,6 +21,8 @@ class TMyCalendar;
 class TSpinButton;
 class TSpinEdit;
 class TTray;
+class TDayWatch;
+class TDiaryWatcher;
 
 // The main window: the month grid, the selected day's events, the notes pad.
 class TMainForm : public QWidget
@@ -44,6 +49,10 @@ public:
     // The end of a session (logout, shutdown, SIGTERM, SIGHUP): the may-close query, then,
     // when it allows, the window closes and the program ends.
     void EndSession();
+    // Takes in what another writer changed in the diary's files, as the watcher does.
+    void DiaryChangedOnDisk();
+    // Moves the today mark, as the day watch does at midnight.
+    void TodayChanged();
 
     // Controls, named as the window names them (also their object names).
     QLabel* Label1;
@@ -89,6 +98,18 @@ private:
 
     void SaveEventsFor(TDateTime date);
 
+    // Several writers on one diary.
+    void WatchDiary();
+    bool RefreshEventsStore();
+    void NoteEventsOnDisk();
+    void FillEventsMemo();
+    QStringList MergedMemoLines(TDateTime date) const;
+    void RefreshNotes();
+    void TakeNotesFromDisk(const TNotesBase::TDisk& disk);
+    // The pad differs from the text last read or written.
+    bool NotesTyped() const;
+    void TellNotesConflict(bool toStderr, bool later);
+
     std::unique_ptr<TEvents> FEvents;
     // The day whose events the events memo shows.
     TDateTime FMemoDate = 0;
@@ -100,4 +121,19 @@ private:
     bool FNotesUnreadable = false;
     bool FMinimizeHooked = false;
     bool FCloseApproved = false;
+
+    TDiaryWatcher* FWatcher = nullptr;
+    TDayWatch* FDayWatch = nullptr;
+    // The events file as last read or written here.
+    TFileStamp FEventsStamp;
+    // The store holds lines a failed save could not write.
+    bool FEventsUnsaved = false;
+    // The texts the events memo was filled with, and whether the store changed under typing
+    // since then (the typing is then merged at its save).
+    QStringList FMemoBase;
+    bool FMemoStale = false;
+    TNotesBase FNotesBase;
+    QString FNotesShown;
+    // Where the other writer's notes went at the last save that found a conflict.
+    QString FNotesConflictCopy;
 };

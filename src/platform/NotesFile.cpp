@@ -5,11 +5,16 @@
 
 TNotesText LoadNotesFile(const QString& fileName)
 {
+    return ParseNotes(ReadNotesFile(fileName));
+}
+
+QByteArray ReadNotesFile(const QString& fileName)
+{
     bool tooLarge = false;
-    const QByteArray data = ReadWholeFile(fileName, kNotesCapacity, &tooLarge);
+    QByteArray data = ReadWholeFile(fileName, kNotesCapacity, &tooLarge);
     if (tooLarge)
         throw EMemoCapacityError();
-    return ParseNotes(data);
+    return data;
 }
 
 TNotesText ParseNotes(QByteArrayView data)

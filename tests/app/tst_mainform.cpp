@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 #include "Colors.h"
 #include "DateTime.h"
+#include "DayWatch.h"
 #include "Main.h"
 #include "MyCalendar.h"
 #include "SpinButton.h"
@@ -12,8 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTimeZone>
 #include <QtTest/qtestspontaneevent.h>
+#include <QtTest>
 
 namespace {
 
@@ -25,6 +27,40 @@ QByteArray Dated(const char* date, const char* text)
 {
     return QByteArray(date) + ' ' + text + "\r\n";
 }
+
+// Another program replacing a file as sync tools do: a new file renamed over the old one.
+void ReplaceFile(const QString& fileName, const QByteArray& bytes)
+{
+    WriteBytes(fileName + ".sync", bytes);
+    ::rename(QFile::encodeName(fileName + ".sync").constData(),
+             QFile::encodeName(fileName).constData());
+}
+
+void AppendBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(bytes);
+}
+
+// Counts the paint events a widget gets.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+// A change on disk is taken in within a second; the margin is for a loaded machine.
+constexpr int kRefreshMs = 2000;
 
 } // namespace
 
@@ -198,8 +234,7 @@ private slots:
     void todayWithEventsIsRedWhenNotSelected()
     {
         WriteBytes("Events.txt", QByteArray("     05-05 *Birthday\r\n") +
-                                     Dated("2001-05-05", "Dentist") +
-                                     Dated("2001-05-07", "Lunch"));
+                                     Dated("2001-05-05", "Dentist") + Dated("2001-05-07", "Lunch"));
         QVERIFY(Start(2001, 5, 5));
         ClickDay(6);
         QCOMPARE(CellColor(5), kRed);
@@ -291,11 +326,16 @@ private slots:
         QTest::addColumn<TDateTime>("start");
         QTest::addColumn<bool>("up");
         QTest::addColumn<TDateTime>("expected");
-        QTest::newRow("up from 31 March") << EncodeDate(2001, 3, 31) << true << EncodeDate(2001, 2, 28);
-        QTest::newRow("up from 31 March, leap year") << EncodeDate(2004, 3, 31) << true << EncodeDate(2004, 2, 29);
-        QTest::newRow("up from January") << EncodeDate(2001, 1, 15) << true << EncodeDate(2000, 12, 15);
-        QTest::newRow("down from 31 January") << EncodeDate(2001, 1, 31) << false << EncodeDate(2001, 2, 28);
-        QTest::newRow("down from December") << EncodeDate(2000, 12, 15) << false << EncodeDate(2001, 1, 15);
+        QTest::newRow("up from 31 March")
+            << EncodeDate(2001, 3, 31) << true << EncodeDate(2001, 2, 28);
+        QTest::newRow("up from 31 March, leap year")
+            << EncodeDate(2004, 3, 31) << true << EncodeDate(2004, 2, 29);
+        QTest::newRow("up from January")
+            << EncodeDate(2001, 1, 15) << true << EncodeDate(2000, 12, 15);
+        QTest::newRow("down from 31 January")
+            << EncodeDate(2001, 1, 31) << false << EncodeDate(2001, 2, 28);
+        QTest::newRow("down from December")
+            << EncodeDate(2000, 12, 15) << false << EncodeDate(2001, 1, 15);
     }
     void monthStepperSavesThenStepsWithTheDayClamped()
     {
@@ -369,9 +409,9 @@ private slots:
     {
         QVERIFY(Start(2001, 5, 5));
         FForm->MonthComboBox->setFocus(Qt::TabFocusReason);
-        const QList<QWidget*> order = {FForm->YearSpinEdit, FForm->EventsMemo, Calendar(),
-                                       FForm->NotesMemo, FForm->FlipButton,
-                                       FForm->MonthComboBox};
+        const QList<QWidget*> order = {FForm->YearSpinEdit, FForm->EventsMemo,
+                                       Calendar(),          FForm->NotesMemo,
+                                       FForm->FlipButton,   FForm->MonthComboBox};
         for (QWidget* next : order) {
             QTest::keyClick(Focus(), Qt::Key_Tab);
             QCOMPARE(Focus(), next);
@@ -399,8 +439,8 @@ private slots:
         TypeEvents("a\n b\n\n  \n*c\n");
         FForm->NotesMemo->setPlainText("notes\n");
         QVERIFY(FForm->close());
-        QCOMPARE(ReadBytes("Events.txt"),
-                 QByteArray("     05-05 *c\r\n") + Dated("2001-05-05", " b") + Dated("2001-05-05", "a"));
+        QCOMPARE(ReadBytes("Events.txt"), QByteArray("     05-05 *c\r\n") +
+                                              Dated("2001-05-05", " b") + Dated("2001-05-05", "a"));
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("notes\r\n"));
     }
 
@@ -413,8 +453,7 @@ private slots:
                                  << QByteArray("first\r\nsecond\r\n\r\nthird");
         QTest::newRow("lone CR and a final break") << QByteArray("a\rb\r") << "a\nb\n"
                                                    << QByteArray("a\r\nb\r\n");
-        QTest::newRow("CR LF unchanged") << QByteArray("x\r\ny") << "x\ny"
-                                         << QByteArray("x\r\ny");
+        QTest::newRow("CR LF unchanged") << QByteArray("x\r\ny") << "x\ny" << QByteArray("x\r\ny");
     }
     void notesLineEndsBecomeCrLfAndNoFinalBreakIsAdded()
     {
@@ -484,9 +523,8 @@ private slots:
         QWidget other;
         QVERIFY(TypeThenSwitchTo(other, "half typed"));
         const QPointF pos = QRectF(FForm->MonthComboBox->rect()).center();
-        QWheelEvent wheel(pos, FForm->MonthComboBox->mapToGlobal(pos), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent wheel(pos, FForm->MonthComboBox->mapToGlobal(pos), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QSpontaneKeyEvent::setSpontaneous(&wheel);
         QApplication::sendEvent(FForm->MonthComboBox, &wheel);
         QCOMPARE(FForm->Calendar1->Month(), 6);
@@ -521,7 +559,8 @@ private slots:
         ClickDay(5);
         QCOMPARE(FForm->EventsMemo->toPlainText(), QStringLiteral("Meeting\n"));
         QTRY_VERIFY(second->Seen);
-        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(
+            QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QVERIFY(FForm->close());
         QCOMPARE(ReadBytes("Events.txt"),
                  Dated("2001-05-05", "Meeting") + Dated("2001-05-06", "Lunch"));
@@ -544,7 +583,8 @@ private slots:
         QVERIFY(FForm->isVisible());
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("old notes"));
         // Once the cause is gone, closing works.
-        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(
+            QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QVERIFY(FForm->close());
         QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Meeting"));
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("new notes"));
@@ -583,9 +623,128 @@ private slots:
             TBoxAnswer box(QMessageBox::Yes);
             QVERIFY(FForm->close());
         }
-        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(
+            QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Precious"));
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("my notes"));
+    }
+
+    void outsideChangeRefreshesTheColoursAndTheEventsMemo()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        ReplaceFile("Events.txt", Dated("2001-05-05", "Outside") + Dated("2001-05-09", "Nine"));
+        QTRY_COMPARE_WITH_TIMEOUT(FForm->EventsMemo->toPlainText(), QString("Outside\n"),
+                                  kRefreshMs);
+        QCOMPARE(CellColor(9), kAqua);
+        // Written in place after the rename: the new file is watched too.
+        AppendBytes("Events.txt", Dated("2001-05-05", "Zebra"));
+        QTRY_COMPARE_WITH_TIMEOUT(FForm->EventsMemo->toPlainText(), QString("Outside\nZebra\n"),
+                                  kRefreshMs);
+        QCOMPARE(Focus(), FForm->EventsMemo);
+    }
+
+    void outsideChangeLeavesTypingAloneAndTheSaveKeepsBoth()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        TypeEvents("Mine");
+        ReplaceFile("Events.txt", Dated("2001-05-05", "Theirs") + Dated("2001-05-09", "Nine"));
+        QTRY_COMPARE_WITH_TIMEOUT(CellColor(9), kAqua, kRefreshMs);
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QString("Mine"));
+        QCOMPARE(FForm->EventsMemo->textCursor().position(), 4);
+        ClickDay(6);
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Mine") +
+                                              Dated("2001-05-05", "Theirs") +
+                                              Dated("2001-05-09", "Nine"));
+        ClickDay(5);
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QString("Mine\nTheirs\n"));
+    }
+
+    void notesChangedOutsideReloadThePadWhenNothingIsTyped()
+    {
+        WriteBytes("Notes.txt", "old");
+        QVERIFY(Start(2001, 5, 5));
+        ReplaceFile("Notes.txt", "from\r\nthe phone");
+        QTRY_COMPARE_WITH_TIMEOUT(FForm->NotesMemo->toPlainText(), QString("from\nthe phone"),
+                                  kRefreshMs);
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("from\r\nthe phone"));
+        QVERIFY(QDir().entryList({"*conflict*"}).isEmpty());
+    }
+
+    void notesChangedOnBothSidesKeepBothTextsAndTellOnce()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        QTest::mouseClick(FForm->NotesMemo->viewport(), Qt::LeftButton);
+        QTest::keyClicks(FForm->NotesMemo, "mine");
+        // Not valid UTF-8, a lone CR, no final break: kept exactly as they are.
+        const QByteArray theirs("caf\xe9\r\nsecond\rthird");
+        ReplaceFile("Notes.txt", theirs);
+        QTest::qWait(kRefreshMs / 2);
+        QCOMPARE(FForm->NotesMemo->toPlainText(), QString("mine"));
+
+        TBoxAnswer box;
+        QTest::mouseClick(FForm->EventsMemo->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(box->Seen);
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("mine"));
+        const QStringList copies = QDir().entryList({"Notes (conflict *).txt"});
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(ReadBytes(copies[0]), theirs);
+        QVERIFY(box->Text.contains(copies[0]));
+        QCOMPARE(box->Icon, QMessageBox::Information);
+
+        // Saved again with no new outside change: no second copy, no second box.
+        TBoxAnswer none;
+        QTest::mouseClick(FForm->NotesMemo->viewport(), Qt::LeftButton);
+        QTest::keyClicks(FForm->NotesMemo, "!");
+        QVERIFY(FForm->close());
+        QTest::qWait(100);
+        QVERIFY(!none->Seen);
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("mine!"));
+        QCOMPARE(QDir().entryList({"Notes*"}).size(), 2);
+    }
+
+    void todayMarkMovesAtMidnightWithoutAnyOtherRepaint()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        ClickDay(10);
+        QCOMPARE(CellColor(5), kRed);
+        auto* dayWatch = FForm->findChild<TDayWatch*>();
+        QVERIFY(dayWatch);
+        QTest::qWait(50);
+        TPaintCounter paints(Calendar());
+        dayWatch->Check();
+        QTest::qWait(50);
+        QCOMPARE(paints.Count, 0);
+
+        TClock::SetToday(EncodeDate(2001, 5, 6));
+        dayWatch->Check();
+        QTRY_VERIFY(paints.Count > 0);
+        QCOMPARE(CellColor(6), kRed);
+        QVERIFY(CellColor(5) != kRed);
+    }
+
+    void dayWatchWakesAtTheNextLocalMidnight_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<qint64>("msecs");
+        const QTimeZone berlin("Europe/Berlin");
+        QTest::newRow("half a second before")
+            << QDateTime(QDate(2026, 12, 15), QTime(23, 59, 59, 500), QTimeZone::utc()) << 500LL;
+        QTest::newRow("at midnight: the next one")
+            << QDateTime(QDate(2026, 12, 16), QTime(0, 0), QTimeZone::utc()) << 86400000LL;
+        QTest::newRow("last day of a year")
+            << QDateTime(QDate(2026, 12, 31), QTime(12, 0), QTimeZone::utc()) << 43200000LL;
+        QTest::newRow("clocks go forward: 23 hours")
+            << QDateTime(QDate(2026, 3, 29), QTime(0, 0), berlin) << 23 * 3600000LL;
+        QTest::newRow("clocks go back: 25 hours")
+            << QDateTime(QDate(2026, 10, 25), QTime(0, 0), berlin) << 25 * 3600000LL;
+    }
+
+    void dayWatchWakesAtTheNextLocalMidnight()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(qint64, msecs);
+        QCOMPARE(TDayWatch::MsecsToNextMidnight(now), msecs);
     }
 };
 
