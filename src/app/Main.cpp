@@ -104,7 +104,8 @@ TMainForm::TMainForm(QWidget* parent)
     Label2 = MakeLabel(this, "Label2", QStringLiteral("Year:"), {162, 7, 25, 13});
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Events for the selected day:"),
                        {2, 143, 132, 13});
-    Label4 = MakeLabel(this, "Label4", QStringLiteral("Notes / Ideas / Tasks:"), {247, 7, 108, 13});
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("Notes / Ideas / Tasks:"),
+                       {247, 7, 108, 13});
 
     MonthComboBox = new QComboBox(this);
     MonthComboBox->setObjectName(QStringLiteral("MonthComboBox"));
@@ -170,7 +171,9 @@ TMainForm::~TMainForm()
 
 void TMainForm::HookEvents()
 {
-    Calendar1->OnChange = [this](QObject* sender) { RunHandler([&] { Calendar1Change(sender); }); };
+    Calendar1->OnChange = [this](QObject* sender) {
+        RunHandler([&] { Calendar1Change(sender); });
+    };
     Calendar1->OnCellColor = [this](QObject* sender, TDateTime date, TColor& color) {
         Calendar1CellColor(sender, date, color);
     };

@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimeZone>
-#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 
@@ -234,7 +234,8 @@ private slots:
     void todayWithEventsIsRedWhenNotSelected()
     {
         WriteBytes("Events.txt", QByteArray("     05-05 *Birthday\r\n") +
-                                     Dated("2001-05-05", "Dentist") + Dated("2001-05-07", "Lunch"));
+                                     Dated("2001-05-05", "Dentist") +
+                                     Dated("2001-05-07", "Lunch"));
         QVERIFY(Start(2001, 5, 5));
         ClickDay(6);
         QCOMPARE(CellColor(5), kRed);
@@ -326,16 +327,11 @@ private slots:
         QTest::addColumn<TDateTime>("start");
         QTest::addColumn<bool>("up");
         QTest::addColumn<TDateTime>("expected");
-        QTest::newRow("up from 31 March")
-            << EncodeDate(2001, 3, 31) << true << EncodeDate(2001, 2, 28);
-        QTest::newRow("up from 31 March, leap year")
-            << EncodeDate(2004, 3, 31) << true << EncodeDate(2004, 2, 29);
-        QTest::newRow("up from January")
-            << EncodeDate(2001, 1, 15) << true << EncodeDate(2000, 12, 15);
-        QTest::newRow("down from 31 January")
-            << EncodeDate(2001, 1, 31) << false << EncodeDate(2001, 2, 28);
-        QTest::newRow("down from December")
-            << EncodeDate(2000, 12, 15) << false << EncodeDate(2001, 1, 15);
+        QTest::newRow("up from 31 March") << EncodeDate(2001, 3, 31) << true << EncodeDate(2001, 2, 28);
+        QTest::newRow("up from 31 March, leap year") << EncodeDate(2004, 3, 31) << true << EncodeDate(2004, 2, 29);
+        QTest::newRow("up from January") << EncodeDate(2001, 1, 15) << true << EncodeDate(2000, 12, 15);
+        QTest::newRow("down from 31 January") << EncodeDate(2001, 1, 31) << false << EncodeDate(2001, 2, 28);
+        QTest::newRow("down from December") << EncodeDate(2000, 12, 15) << false << EncodeDate(2001, 1, 15);
     }
     void monthStepperSavesThenStepsWithTheDayClamped()
     {
@@ -409,9 +405,9 @@ private slots:
     {
         QVERIFY(Start(2001, 5, 5));
         FForm->MonthComboBox->setFocus(Qt::TabFocusReason);
-        const QList<QWidget*> order = {FForm->YearSpinEdit, FForm->EventsMemo,
-                                       Calendar(),          FForm->NotesMemo,
-                                       FForm->FlipButton,   FForm->MonthComboBox};
+        const QList<QWidget*> order = {FForm->YearSpinEdit, FForm->EventsMemo, Calendar(),
+                                       FForm->NotesMemo, FForm->FlipButton,
+                                       FForm->MonthComboBox};
         for (QWidget* next : order) {
             QTest::keyClick(Focus(), Qt::Key_Tab);
             QCOMPARE(Focus(), next);
@@ -439,8 +435,8 @@ private slots:
         TypeEvents("a\n b\n\n  \n*c\n");
         FForm->NotesMemo->setPlainText("notes\n");
         QVERIFY(FForm->close());
-        QCOMPARE(ReadBytes("Events.txt"), QByteArray("     05-05 *c\r\n") +
-                                              Dated("2001-05-05", " b") + Dated("2001-05-05", "a"));
+        QCOMPARE(ReadBytes("Events.txt"),
+                 QByteArray("     05-05 *c\r\n") + Dated("2001-05-05", " b") + Dated("2001-05-05", "a"));
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("notes\r\n"));
     }
 
@@ -453,7 +449,8 @@ private slots:
                                  << QByteArray("first\r\nsecond\r\n\r\nthird");
         QTest::newRow("lone CR and a final break") << QByteArray("a\rb\r") << "a\nb\n"
                                                    << QByteArray("a\r\nb\r\n");
-        QTest::newRow("CR LF unchanged") << QByteArray("x\r\ny") << "x\ny" << QByteArray("x\r\ny");
+        QTest::newRow("CR LF unchanged") << QByteArray("x\r\ny") << "x\ny"
+                                         << QByteArray("x\r\ny");
     }
     void notesLineEndsBecomeCrLfAndNoFinalBreakIsAdded()
     {
@@ -523,8 +520,9 @@ private slots:
         QWidget other;
         QVERIFY(TypeThenSwitchTo(other, "half typed"));
         const QPointF pos = QRectF(FForm->MonthComboBox->rect()).center();
-        QWheelEvent wheel(pos, FForm->MonthComboBox->mapToGlobal(pos), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(pos, FForm->MonthComboBox->mapToGlobal(pos), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
         QSpontaneKeyEvent::setSpontaneous(&wheel);
         QApplication::sendEvent(FForm->MonthComboBox, &wheel);
         QCOMPARE(FForm->Calendar1->Month(), 6);
@@ -559,8 +557,7 @@ private slots:
         ClickDay(5);
         QCOMPARE(FForm->EventsMemo->toPlainText(), QStringLiteral("Meeting\n"));
         QTRY_VERIFY(second->Seen);
-        QVERIFY(
-            QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QVERIFY(FForm->close());
         QCOMPARE(ReadBytes("Events.txt"),
                  Dated("2001-05-05", "Meeting") + Dated("2001-05-06", "Lunch"));
@@ -583,8 +580,7 @@ private slots:
         QVERIFY(FForm->isVisible());
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("old notes"));
         // Once the cause is gone, closing works.
-        QVERIFY(
-            QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QVERIFY(FForm->close());
         QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Meeting"));
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("new notes"));
@@ -623,8 +619,7 @@ private slots:
             TBoxAnswer box(QMessageBox::Yes);
             QVERIFY(FForm->close());
         }
-        QVERIFY(
-            QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Precious"));
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("my notes"));
     }
