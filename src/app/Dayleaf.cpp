@@ -1,8 +1,11 @@
 #include "DiaryFolder.h"
 #include "Main.h"
 #include "SessionEnd.h"
+#include "SingleInstance.h"
+#include "Tray.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
@@ -99,7 +102,21 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    // Before anything else: a second start on this folder only hands over to the first.
+    TSingleInstance instance(QDir::currentPath());
+    switch (instance.Claim(!minimized)) {
+    case TSingleInstance::TClaim::HandedOver:
+        return 0;
+    case TSingleInstance::TClaim::NoAnswer:
+        std::fputs("dayleaf: Dayleaf already runs in this folder but does not answer\n", stderr);
+        return 1;
+    case TSingleInstance::TClaim::First:
+    case TSingleInstance::TClaim::Unguarded:
+        break;
+    }
+
     QApplication app(argc, argv);
+    instance.Listen();
     // The title of the error boxes. No display name: Qt would append it to the window title.
     QApplication::setApplicationName(QStringLiteral("Dayleaf"));
     QApplication::setApplicationVersion(QStringLiteral(DAYLEAF_VERSION));
@@ -120,6 +137,8 @@ int main(int argc, char* argv[])
     TMainForm form;
     QObject::connect(&sessionEnd, &TSessionEnd::Requested, &form, &TMainForm::EndSession);
     sessionEnd.Start();
+    QObject::connect(&instance, &TSingleInstance::ShowRequested, form.Tray1,
+                     &TTray::RestoreApplication);
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager& manager) {

@@ -1,6 +1,10 @@
 #include "Main.h"
 
 #include "DateText.h"
+#include "DayMerge.h"
+#include "DayWatch.h"
+#include "DiaryLock.h"
+#include "DiaryWatcher.h"
 #include "ErrorReport.h"
 #include "Events.h"
 #include "Exceptions.h"
@@ -12,6 +16,7 @@
 #include "MyCalendar.h"
 #include "NotesFile.h"
 #include "Rescue.h"
+#include "StrayTemporaries.h"
 #include "ScreenPlace.h"
 #include "SpinButton.h"
 #include "SpinEdit.h"
@@ -24,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -33,7 +39,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -73,6 +81,29 @@ void SetAccessibleName(QWidget* widget, const QString& name)
 {
     if (widget->accessibleName() != name)
         widget->setAccessibleName(name);
+}
+
+// The memo's lines as texts, a last empty line not counting.
+QStringList MemoTextLines(const QPlainTextEdit* memo)
+{
+    QStringList lines = TMemoLines::MemoText(memo).split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Replaces a memo's text, keeping the caret where it was as far as the new text allows.
+void ReplaceMemoText(QPlainTextEdit* memo, const std::function<void()>& fill)
+{
+    const int position = memo->textCursor().position();
+    memo->clear();
+    fill();
+    memo->document()->setModified(false);
+    // The fill is not the user's typing: undo must not take it away.
+    memo->document()->clearUndoRedoStacks();
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(std::min(position, memo->document()->characterCount() - 1));
+    memo->setTextCursor(cursor);
 }
 
 } // namespace
@@ -132,9 +163,6 @@ TMainForm::TMainForm(QWidget* parent)
     FlipButton->setGeometry(230, 142, 13, 14);
 
     Tray1 = new TTray(this);
-    FTrayTipTimer = new QTimer(this);
-    FTrayTipTimer->setSingleShot(true);
-    connect(FTrayTipTimer, &QTimer::timeout, this, &TMainForm::UpdateTrayTip);
 
     setTabOrder(MonthComboBox, YearSpinEdit);
     setTabOrder(YearSpinEdit, EventsMemo);
@@ -160,6 +188,11 @@ TMainForm::TMainForm(QWidget* parent)
     HookEvents();
     FormCreate(this);
     EventsMemo->setFocus();
+
+    FDayWatch = new TDayWatch(this);
+    connect(FDayWatch, &TDayWatch::DayChanged, this, &TMainForm::TodayChanged);
+    // From the event loop: the first map need not wait for the watches.
+    QMetaObject::invokeMethod(this, &TMainForm::WatchDiary, Qt::QueuedConnection);
 }
 
 QFont TMainForm::WindowFont()
@@ -206,6 +239,8 @@ void TMainForm::FormCreate(QObject*)
     setWindowTitle(QStringLiteral("Dayleaf 1.3 \u2013 by its authors"));
     FEvents = std::make_unique<TEvents>();
     // Each file on its own: one that cannot be read must not cost the other.
+    // Leftovers of a save that was killed half-way.
+    RemoveStrayTemporaries(QDir::currentPath());
     LoadEvents();
     LoadNotes();
     FMinimizeHooked = true;
@@ -233,16 +268,20 @@ void TMainForm::LoadNotes()
 {
     if (!QFileInfo(kNotesFile).isFile()) {
         CreateEmptyFile(kNotesFile);
+        FNotesBase.Set(kNotesFile, {});
         return;
     }
     FNotesUnreadable = !RunHandler([&] {
-        TNotesText notes = LoadNotesFile(kNotesFile);
+        const QByteArray bytes = ReadNotesFile(kNotesFile);
+        TNotesText notes = ParseNotes(bytes);
         NotesMemo->setPlainText(notes.Text);
         NotesMemo->document()->clearUndoRedoStacks();
+        FNotesShown = TMemoLines::MemoText(NotesMemo);
         FNotesEncoding = notes.Encoding;
-        if (TMemoLines::MemoText(NotesMemo) != notes.Text)
+        FNotesBase.Set(kNotesFile, bytes);
+        if (FNotesShown != notes.Text)
             KeepDamaged(
-                kNotesFile, ReadWholeFile(kNotesFile),
+                kNotesFile, bytes,
                 QStringLiteral("%1 holds characters the notes pad cannot keep.").arg(kNotesFile));
     });
 }
@@ -271,14 +310,28 @@ void TMainForm::SaveEventsFor(TDateTime date)
 {
     // Lines left as the refresh showed them keep their bytes; typed ones follow the file.
     FEventsBytes.Typed = FEvents->Encoding();
-    TMemoLines lines(EventsMemo, &FEventsBytes);
-    FEvents->SetEvents(lines, date);
     const bool typed = EventsMemo->document()->isModified();
+    // Typing laid over a day that changed on disk under it: only its own changes count.
+    const bool merge = FMemoStale;
+    if (merge) {
+        TStringList merged;
+        MergedMemoLines(date, merged);
+        FEvents->SetEvents(merged, date);
+    } else {
+        TMemoLines lines(EventsMemo, &FEventsBytes);
+        FEvents->SetEvents(lines, date);
+        FMemoBase = MemoTextLines(EventsMemo);
+    }
     UpdateTrayTip();
     // From here the store holds the typing, whatever becomes of the file.
     if (typed)
         FUnsavedDays.insert(date);
     EventsMemo->document()->setModified(false);
+    if (merge) {
+        FMemoStale = false;
+        if (date == FMemoDate)
+            FillEventsMemo();
+    }
     if (FEventsUnreadable) {
         // Once is enough, unless there is new typing that this leaves unsaved.
         if (FEventsNotOverwrittenTold && !typed)
@@ -301,7 +354,28 @@ void TMainForm::SaveNotes()
         FNotesNotOverwrittenTold = true;
         throw Exception(NotOverwrittenMessage(kNotesFile));
     }
-    SaveNotesFile(kNotesFile, TMemoLines::MemoText(NotesMemo), FNotesEncoding);
+    // Another writer changed the file since we read or wrote it: with nothing typed here,
+    // theirs is the text; with typing on both sides, theirs is kept beside ours. Look and
+    // write are one step for every Dayleaf on the folder.
+    TDiaryLock lock(TDiaryLock::FolderOf(kNotesFile));
+    const TNotesBase::TDisk disk = FNotesBase.Look(kNotesFile);
+    QString conflictCopy;
+    if (disk.Changed && !disk.Missing) {
+        if (!NotesTyped()) {
+            TakeNotesFromDisk(disk);
+            return;
+        }
+        conflictCopy = KeepConflictCopy(kNotesFile, disk.Bytes, QDateTime::currentDateTime());
+    }
+    const QString text = TMemoLines::MemoText(NotesMemo);
+    TTextEncoding encoding = FNotesEncoding;
+    const QByteArray bytes = NotesBytes(text, encoding);
+    WriteWholeFile(kNotesFile, bytes);
+    FNotesEncoding = encoding;
+    FNotesBase.Set(kNotesFile, bytes);
+    FNotesShown = text;
+    if (!conflictCopy.isEmpty())
+        FNotesConflictCopy = conflictCopy;
 }
 
 void TMainForm::Calendar1Change(QObject*)
@@ -326,6 +400,8 @@ void TMainForm::Calendar1Change(QObject*)
     EventsMemo->document()->clearUndoRedoStacks();
     // Named before it takes the focus, so the new date is what a screen reader says.
     UpdateAccessibleNames();
+    FMemoBase = MemoTextLines(EventsMemo);
+    FMemoStale = false;
     if (isActiveWindow())
         EventsMemo->setFocus(Qt::OtherFocusReason);
     QTextCursor cursor = EventsMemo->textCursor();
@@ -350,9 +426,8 @@ void TMainForm::UpdateTrayTip()
     FEvents->GetEvents(today, Date());
     QStringList texts;
     for (int i = 0; i < today.Count(); ++i)
-        texts << DecodeText(today.Get(i), FEvents->Encoding());
+        texts << DecodeLine(today.Get(i));
     Tray1->SetToolTip(TrayTipText(Date(), texts));
-    FTrayTipTimer->start(MsecsToNextDay());
 }
 
 void TMainForm::AppMinimize(QObject*)
@@ -460,6 +535,7 @@ bool TMainForm::MayClose(bool toStderr)
             throw;
         }
     });
+    TellNotesConflict(toStderr, false);
     return saved && ConfirmUnsavedFiles(toStderr);
 }
 
@@ -585,14 +661,133 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
             // The click or key that moved the focus still takes effect; a failed save is
             // reported once it has, so the box does not swallow half of that click.
             try {
-                if (watched == EventsMemo)
+                if (watched == EventsMemo) {
                     EventsMemoExit(this);
-                else
+                } else {
                     NotesMemoExit(this);
+                    TellNotesConflict(false, true);
+                }
             } catch (const std::exception& error) {
                 ShowExceptionLater(error);
             }
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::WatchDiary()
+{
+    FWatcher = new TDiaryWatcher(QDir::currentPath(), {kEventsFile, kNotesFile}, this);
+    connect(FWatcher, &TDiaryWatcher::Changed, this, &TMainForm::DiaryChangedOnDisk);
+    // What changed between the load and the watch.
+    DiaryChangedOnDisk();
+}
+
+void TMainForm::DiaryChangedOnDisk()
+{
+    // A file that cannot be read just now is left alone here; the next save reports it.
+    try {
+        if (RefreshEventsStore()) {
+            Calendar1->update();
+            UpdateTrayTip();
+            // Typing is never replaced under the user's hands: it is merged at its save.
+            if (EventsMemo->document()->isModified())
+                FMemoStale = true;
+            else
+                FillEventsMemo();
+        }
+    } catch (const std::exception&) {
+    }
+    try {
+        RefreshNotes();
+    } catch (const std::exception&) {
+    }
+}
+
+// Another writer's change: the store re-reads the file and keeps its own unsaved lines.
+bool TMainForm::RefreshEventsStore()
+{
+    if (FEventsUnreadable)
+        return false;
+    return FEvents->Refresh(kEventsFile);
+}
+
+void TMainForm::FillEventsMemo()
+{
+    ReplaceMemoText(EventsMemo, [this] {
+        FEventsBytes.Filled.clear();
+        TMemoLines lines(EventsMemo, &FEventsBytes);
+        FEvents->GetEvents(lines, FMemoDate);
+    });
+    FMemoBase = MemoTextLines(EventsMemo);
+    FMemoStale = false;
+}
+
+void TMainForm::MergedMemoLines(TDateTime date, TStrings& merged)
+{
+    TStringList day;
+    FEvents->GetEvents(day, date);
+    // Their lines and the lines the memo was filled with keep their bytes; typed ones follow
+    // the file.
+    TLineBytes bytes = FEventsBytes;
+    QStringList theirs;
+    for (int i = 0; i < day.Count(); ++i)
+        theirs << bytes.Decode(day.Get(i));
+    QHash<QString, int> seen;
+    for (const QString& text : MergeDayLines(FMemoBase, MemoTextLines(EventsMemo), theirs))
+        merged.Add(bytes.Encode(text, seen[text]++));
+    FEventsBytes.Typed = bytes.Typed;
+}
+
+void TMainForm::RefreshNotes()
+{
+    if (FNotesUnreadable || NotesTyped())
+        return;
+    const TNotesBase::TDisk disk = FNotesBase.Look(kNotesFile);
+    if (disk.Changed && !disk.Missing)
+        TakeNotesFromDisk(disk);
+}
+
+void TMainForm::TakeNotesFromDisk(const TNotesBase::TDisk& disk)
+{
+    const TNotesText notes = ParseNotes(disk.Bytes);
+    ReplaceMemoText(NotesMemo, [&] { NotesMemo->setPlainText(notes.Text); });
+    FNotesShown = TMemoLines::MemoText(NotesMemo);
+    FNotesEncoding = notes.Encoding;
+    FNotesBase.Accept(disk);
+}
+
+bool TMainForm::NotesTyped() const
+{
+    return TMemoLines::MemoText(NotesMemo) != FNotesShown;
+}
+
+void TMainForm::TellNotesConflict(bool toStderr, bool later)
+{
+    if (FNotesConflictCopy.isEmpty())
+        return;
+    const QString message =
+        QStringLiteral("%1 was changed by another program while you were typing in it. "
+                       "Your notes are saved in %1; the other text is kept unchanged in "
+                       "\"%2\".")
+            .arg(kNotesFile, QFileInfo(FNotesConflictCopy).fileName());
+    FNotesConflictCopy.clear();
+    if (toStderr) {
+        WriteErrorToStderr(message);
+        return;
+    }
+    const auto show = [this, message] {
+        QMessageBox::information(this, QGuiApplication::applicationDisplayName(), message);
+    };
+    if (later)
+        QTimer::singleShot(0, this, show);
+    else
+        show();
+}
+
+void TMainForm::TodayChanged()
+{
+    // The today mark is worked out while painting.
+    Calendar1->update();
+    UpdateTrayTip();
 }

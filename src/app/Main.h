@@ -5,8 +5,11 @@
 #include "DayMark.h"
 #include "Encoding.h"
 #include "MemoLines.h"
+#include "FileStamp.h"
+#include "NotesConflict.h"
 
 #include <QFont>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -22,6 +25,8 @@ class TMyCalendar;
 class TSpinButton;
 class TSpinEdit;
 class TTray;
+class TDayWatch;
+class TDiaryWatcher;
 
 // The main window: the month grid, the selected day's events, the notes pad.
 class TMainForm : public QWidget
@@ -54,6 +59,10 @@ public:
     // Puts today's date and events into the notification-area tooltip. Runs after every
     // change of the store and at midnight; whatever else changes the diary calls it too.
     void UpdateTrayTip();
+    // Takes in what another writer changed in the diary's files, as the watcher does.
+    void DiaryChangedOnDisk();
+    // Moves the today mark, as the day watch does at midnight.
+    void TodayChanged();
 
     // Controls, named as the window names them (also their object names).
     QLabel* Label1;
@@ -105,6 +114,17 @@ private:
     // Keeps the whole of a file whose load left something out, before a save writes over it.
     void KeepDamaged(const QString& fileName, const QByteArray& bytes, const QString& why);
 
+    // Several writers on one diary.
+    void WatchDiary();
+    bool RefreshEventsStore();
+    void FillEventsMemo();
+    void MergedMemoLines(TDateTime date, TStrings& merged);
+    void RefreshNotes();
+    void TakeNotesFromDisk(const TNotesBase::TDisk& disk);
+    // The pad differs from the text last read or written.
+    bool NotesTyped() const;
+    void TellNotesConflict(bool toStderr, bool later);
+
     std::unique_ptr<TEvents> FEvents;
     // The day whose events the events memo shows.
     TDateTime FMemoDate = 0;
@@ -123,6 +143,15 @@ private:
     bool FNotesTypedUnsaved = false;
     bool FMinimizeHooked = false;
     bool FCloseApproved = false;
-    // Fires after midnight, when the tooltip's "today" has passed.
-    QTimer* FTrayTipTimer = nullptr;
+
+    TDiaryWatcher* FWatcher = nullptr;
+    TDayWatch* FDayWatch = nullptr;
+    // The texts the events memo was filled with, and whether the store changed under typing
+    // since then (the typing is then merged at its save).
+    QStringList FMemoBase;
+    bool FMemoStale = false;
+    TNotesBase FNotesBase;
+    QString FNotesShown;
+    // Where the other writer's notes went at the last save that found a conflict.
+    QString FNotesConflictCopy;
 };

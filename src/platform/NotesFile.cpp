@@ -5,16 +5,21 @@
 
 TNotesText LoadNotesFile(const QString& fileName, qint64 capacity)
 {
-    bool tooLarge = false;
-    const QByteArray data = ReadWholeFile(fileName, capacity, &tooLarge);
-    if (tooLarge)
-        throw EMemoCapacityError();
-    TNotesText notes = ParseNotes(data);
+    TNotesText notes = ParseNotes(ReadNotesFile(fileName, capacity));
     // Lone LFs and CRs save as CR LF: such a file can be within the capacity and its next
     // save not.
     if (NotesByteCount(notes.Text, notes.Encoding) > capacity)
         throw EMemoCapacityError();
     return notes;
+}
+
+QByteArray ReadNotesFile(const QString& fileName, qint64 capacity)
+{
+    bool tooLarge = false;
+    QByteArray data = ReadWholeFile(fileName, capacity, &tooLarge);
+    if (tooLarge)
+        throw EMemoCapacityError();
+    return data;
 }
 
 TNotesText ParseNotes(QByteArrayView data)

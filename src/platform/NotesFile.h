@@ -20,6 +20,8 @@ constexpr qint64 kNotesCapacity = qint64(64) << 20;
 // CR LF, a lone CR and a lone LF each end a line. Errors: EFOpenError, EReadError,
 // EMemoCapacityError.
 TNotesText LoadNotesFile(const QString& fileName, qint64 capacity = kNotesCapacity);
+// The file's bytes, with the same errors.
+QByteArray ReadNotesFile(const QString& fileName, qint64 capacity = kNotesCapacity);
 TNotesText ParseNotes(QByteArrayView data);
 // '\n' becomes CR LF. When the text holds a character the encoding cannot, the encoding
 // switches to UTF-8 so that nothing is lost.

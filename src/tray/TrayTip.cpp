@@ -34,11 +34,3 @@ QString TrayTipText(TDateTime today, const QStringList& events)
         lines << QStringLiteral("and %1 more").arg(events.size() - kShownEvents);
     return lines.join(u'\n');
 }
-
-int MsecsToNextDay()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
-    // A second late, so the clock reads the new day for sure.
-    return static_cast<int>(qMax<qint64>(now.msecsTo(midnight), 0)) + 1000;
-}

@@ -9,5 +9,3 @@
 // and a count of the rest.
 QString TrayTipText(TDateTime today, const QStringList& events);
 
-// Milliseconds from now until just after the next local midnight, when the tip's day ends.
-int MsecsToNextDay();

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 #include "Colors.h"
 #include "DateTime.h"
+#include "DayWatch.h"
 #include "Main.h"
 #include "MyCalendar.h"
 #include "SpinButton.h"
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
@@ -38,6 +40,40 @@ QPalette DarkPalette()
     palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
     return palette;
 }
+
+// Another program replacing a file as sync tools do: a new file renamed over the old one.
+void ReplaceFile(const QString& fileName, const QByteArray& bytes)
+{
+    WriteBytes(fileName + ".sync", bytes);
+    ::rename(QFile::encodeName(fileName + ".sync").constData(),
+             QFile::encodeName(fileName).constData());
+}
+
+void AppendBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(bytes);
+}
+
+// Counts the paint events a widget gets.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+// A change on disk is taken in within a second; the margin is for a loaded machine.
+constexpr int kRefreshMs = 2000;
 
 } // namespace
 
@@ -983,6 +1019,124 @@ private slots:
         QVERIFY2(rescue.contains(rescued), rescue.constData());
         QVERIFY(
             QFile::setPermissions(unreadable, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+
+    void outsideChangeRefreshesTheColoursAndTheEventsMemo()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        ReplaceFile("Events.txt", Dated("2001-05-05", "Outside") + Dated("2001-05-09", "Nine"));
+        QTRY_COMPARE_WITH_TIMEOUT(FForm->EventsMemo->toPlainText(), QString("Outside\n"),
+                                  kRefreshMs);
+        QCOMPARE(CellColor(9), kAqua);
+        // Written in place after the rename: the new file is watched too.
+        AppendBytes("Events.txt", Dated("2001-05-05", "Zebra"));
+        QTRY_COMPARE_WITH_TIMEOUT(FForm->EventsMemo->toPlainText(), QString("Outside\nZebra\n"),
+                                  kRefreshMs);
+        QCOMPARE(Focus(), FForm->EventsMemo);
+    }
+
+    void outsideChangeLeavesTypingAloneAndTheSaveKeepsBoth()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        TypeEvents("Mine");
+        ReplaceFile("Events.txt", Dated("2001-05-05", "Theirs") + Dated("2001-05-09", "Nine"));
+        QTRY_COMPARE_WITH_TIMEOUT(CellColor(9), kAqua, kRefreshMs);
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QString("Mine"));
+        QCOMPARE(FForm->EventsMemo->textCursor().position(), 4);
+        ClickDay(6);
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Mine") +
+                                              Dated("2001-05-05", "Theirs") +
+                                              Dated("2001-05-09", "Nine"));
+        ClickDay(5);
+        QCOMPARE(FForm->EventsMemo->toPlainText(), QString("Mine\nTheirs\n"));
+    }
+
+    void notesChangedOutsideReloadThePadWhenNothingIsTyped()
+    {
+        WriteBytes("Notes.txt", "old");
+        QVERIFY(Start(2001, 5, 5));
+        ReplaceFile("Notes.txt", "from\r\nthe phone");
+        QTRY_COMPARE_WITH_TIMEOUT(FForm->NotesMemo->toPlainText(), QString("from\nthe phone"),
+                                  kRefreshMs);
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("from\r\nthe phone"));
+        QVERIFY(QDir().entryList({"*conflict*"}).isEmpty());
+    }
+
+    void notesChangedOnBothSidesKeepBothTextsAndTellOnce()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        QTest::mouseClick(FForm->NotesMemo->viewport(), Qt::LeftButton);
+        QTest::keyClicks(FForm->NotesMemo, "mine");
+        // Not valid UTF-8, a lone CR, no final break: kept exactly as they are.
+        const QByteArray theirs("caf\xe9\r\nsecond\rthird");
+        ReplaceFile("Notes.txt", theirs);
+        QTest::qWait(kRefreshMs / 2);
+        QCOMPARE(FForm->NotesMemo->toPlainText(), QString("mine"));
+
+        TBoxAnswer box;
+        QTest::mouseClick(FForm->EventsMemo->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(box->Seen);
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("mine"));
+        const QStringList copies = QDir().entryList({"Notes (conflict *).txt"});
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(ReadBytes(copies[0]), theirs);
+        QVERIFY(box->Text.contains(copies[0]));
+        QCOMPARE(box->Icon, QMessageBox::Information);
+
+        // Saved again with no new outside change: no second copy, no second box.
+        TBoxAnswer none;
+        QTest::mouseClick(FForm->NotesMemo->viewport(), Qt::LeftButton);
+        QTest::keyClicks(FForm->NotesMemo, "!");
+        QVERIFY(FForm->close());
+        QTest::qWait(100);
+        QVERIFY(!none->Seen);
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("mine!"));
+        QCOMPARE(QDir().entryList({"Notes*"}).size(), 2);
+    }
+
+    void todayMarkMovesAtMidnightWithoutAnyOtherRepaint()
+    {
+        QVERIFY(Start(2001, 5, 5));
+        ClickDay(10);
+        QCOMPARE(CellColor(5), kRed);
+        auto* dayWatch = FForm->findChild<TDayWatch*>();
+        QVERIFY(dayWatch);
+        QTest::qWait(50);
+        TPaintCounter paints(Calendar());
+        dayWatch->Check();
+        QTest::qWait(50);
+        QCOMPARE(paints.Count, 0);
+
+        TClock::SetToday(EncodeDate(2001, 5, 6));
+        dayWatch->Check();
+        QTRY_VERIFY(paints.Count > 0);
+        QCOMPARE(CellColor(6), kRed);
+        QVERIFY(CellColor(5) != kRed);
+    }
+
+    void dayWatchWakesAtTheNextLocalMidnight_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<qint64>("msecs");
+        const QTimeZone berlin("Europe/Berlin");
+        QTest::newRow("half a second before")
+            << QDateTime(QDate(2026, 12, 15), QTime(23, 59, 59, 500), QTimeZone::utc()) << 500LL;
+        QTest::newRow("at midnight: the next one")
+            << QDateTime(QDate(2026, 12, 16), QTime(0, 0), QTimeZone::utc()) << 86400000LL;
+        QTest::newRow("last day of a year")
+            << QDateTime(QDate(2026, 12, 31), QTime(12, 0), QTimeZone::utc()) << 43200000LL;
+        QTest::newRow("clocks go forward: 23 hours")
+            << QDateTime(QDate(2026, 3, 29), QTime(0, 0), berlin) << 23 * 3600000LL;
+        QTest::newRow("clocks go back: 25 hours")
+            << QDateTime(QDate(2026, 10, 25), QTime(0, 0), berlin) << 25 * 3600000LL;
+    }
+
+    void dayWatchWakesAtTheNextLocalMidnight()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(qint64, msecs);
+        QCOMPARE(TDayWatch::MsecsToNextMidnight(now), msecs);
     }
 };
 

@@ -40,15 +40,6 @@ private slots:
         QCOMPARE(TrayTipText(EncodeDate(1, 1, 1), {}), "Monday, 1 January 0001\nNo events today");
         QLocale::setDefault(QLocale::c());
     }
-
-    void theTipIsRenewedJustAfterTheNextMidnight()
-    {
-        const QDateTime now = QDateTime::currentDateTime();
-        const QDateTime renewed = now.addMSecs(MsecsToNextDay());
-        QCOMPARE(renewed.date(), now.date().addDays(1));
-        // About a second after midnight; "now" was read a moment before the function did.
-        QVERIFY(renewed.time() >= QTime(0, 0, 0, 500) && renewed.time() < QTime(0, 0, 3));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestTrayTip)

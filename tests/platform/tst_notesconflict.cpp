@@ -1,0 +1,143 @@
+#include "DayMerge.h"
+#include "Exceptions.h"
+#include "NotesConflict.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+QByteArray Read(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+const QDateTime kWhen(QDate(2026, 12, 16), QTime(15, 30, 42), QTimeZone::utc());
+
+} // namespace
+
+// Telling another writer's change of the notes from ours, and keeping both texts.
+class TestNotesConflict : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FDir;
+
+private slots:
+    void init()
+    {
+        FDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(FDir->isValid());
+    }
+
+    void baseSeesAnotherWritersTextButNotATouchOrItsOwnBytes()
+    {
+        const QString notes = FDir->filePath("Notes.txt");
+        Write(notes, "ours\r\n");
+        TNotesBase base;
+        base.Set(notes, "ours\r\n");
+        QVERIFY(!base.Look(notes).Changed);
+
+        // The same bytes written again (a touch, a sync tool's copy) are no change.
+        QFile::remove(notes);
+        Write(notes, "ours\r\n");
+        QVERIFY(!base.Look(notes).Changed);
+
+        // Same size, other bytes: seen by content even when the times agree.
+        Write(notes, "ouRs\r\n");
+        TNotesBase::TDisk disk = base.Look(notes);
+        QVERIFY(disk.Changed);
+        QVERIFY(!disk.Missing);
+        QCOMPARE(disk.Bytes, QByteArray("ouRs\r\n"));
+        base.Accept(disk);
+        QVERIFY(!base.Look(notes).Changed);
+
+        QVERIFY(QFile::remove(notes));
+        disk = base.Look(notes);
+        QVERIFY(disk.Changed);
+        QVERIFY(disk.Missing);
+    }
+
+    void conflictNameStartsWithNotesAndSaysConflict_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("attempt");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first") << "Notes.txt" << 1 << "Notes (conflict 2026-12-16 1530).txt";
+        QTest::newRow("taken") << "Notes.txt" << 2 << "Notes (conflict 2026-12-16 1530) 2.txt";
+        QTest::newRow("in a folder")
+            << "/a b/Notes.txt" << 1 << "/a b/Notes (conflict 2026-12-16 1530).txt";
+    }
+
+    void conflictNameStartsWithNotesAndSaysConflict()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, attempt);
+        QFETCH(QString, expected);
+        QCOMPARE(ConflictFileName(fileName, kWhen, attempt), expected);
+    }
+
+    void conflictCopyKeepsTheirBytesAndNeverOverwrites()
+    {
+        const QString notes = FDir->filePath("Notes.txt");
+        // CR, NUL and bytes that are no UTF-8: kept as they came.
+        const QByteArray first("theirs\r\nline\rtwo\0\xff\xfe", 18);
+        const QString a = KeepConflictCopy(notes, first, kWhen);
+        QCOMPARE(a, FDir->filePath("Notes (conflict 2026-12-16 1530).txt"));
+        QCOMPARE(Read(a), first);
+
+        const QString b = KeepConflictCopy(notes, "second", kWhen);
+        QCOMPARE(b, FDir->filePath("Notes (conflict 2026-12-16 1530) 2.txt"));
+        QCOMPARE(Read(b), QByteArray("second"));
+        QCOMPARE(Read(a), first);
+    }
+
+    void conflictCopyInAFolderWeCannotWriteIsReported()
+    {
+        QVERIFY_THROWS_EXCEPTION(EFCreateError,
+                                 KeepConflictCopy(FDir->filePath("gone/Notes.txt"), "x", kWhen));
+        QVERIFY(QDir(FDir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+
+    void typingIsMergedOverTheDayAsItIsNow_data()
+    {
+        QTest::addColumn<QStringList>("base");
+        QTest::addColumn<QStringList>("ours");
+        QTest::addColumn<QStringList>("theirs");
+        QTest::addColumn<QStringList>("merged");
+        using L = QStringList;
+        QTest::newRow("both add") << L{"a"} << L{"a", "ours"} << L{"a", "theirs"}
+                                  << L{"a", "theirs", "ours"};
+        QTest::newRow("we remove, they add")
+            << L{"a", "b"} << L{"b"} << L{"a", "b", "c"} << L{"b", "c"};
+        QTest::newRow("they remove one we kept")
+            << L{"a", "b"} << L{"a", "b", "new"} << L{"b"} << L{"b", "new"};
+        QTest::newRow("we edit a line they kept")
+            << L{"meet Ann"} << L{"meet Anna"} << L{"meet Ann", "call"} << L{"call", "meet Anna"};
+        QTest::newRow("both add the same") << L{} << L{"x"} << L{"x"} << L{"x"};
+        QTest::newRow("we empty the day, they add") << L{"a"} << L{} << L{"a", "b"} << L{"b"};
+    }
+
+    void typingIsMergedOverTheDayAsItIsNow()
+    {
+        QFETCH(QStringList, base);
+        QFETCH(QStringList, ours);
+        QFETCH(QStringList, theirs);
+        QFETCH(QStringList, merged);
+        QCOMPARE(MergeDayLines(base, ours, theirs), merged);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNotesConflict)
+#include "tst_notesconflict.moc"
