@@ -1,5 +1,6 @@
 #include "Events.h"
 #include "EventsGenerator.h"
+#include "Files.h"
 #include "StrUtils.h"
 
 #include <QSaveFile>
@@ -78,6 +79,41 @@ void BM_SetEventsAndSave(benchmark::State& state)
     }
 }
 
+// Another writer has saved since this store's last save: the save locks, finds the file
+// changed, reads it again, applies this store's change on top and writes. Set against
+// BM_SetEventsAndSave, where the file is as the store left it.
+void BM_SaveFindsFileChanged(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    const QByteArray& data = File(int(state.range(0)));
+    WriteWholeFile(name, data);
+    TEvents events;
+    events.LoadFromFile(name);
+    const TDateTime date = EncodeDate(2010, 4, 14);
+    // Theirs: as another Dayleaf saves it, with one more line, a different one each time,
+    // so that each save has something to merge.
+    QByteArrayList theirs;
+    for (const char* text : {"Theirs one", "Theirs two"}) {
+        TEvents other;
+        other.LoadFromBytes(data);
+        other.AddEvent(text, EncodeDate(2010, 4, 15));
+        theirs << other.SaveToBytes();
+    }
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WriteWholeFile(name, theirs[turn++ % 2]);
+        state.ResumeTiming();
+        // Ours: the day's events changed, as typing in the memo changes them.
+        TStringList memo;
+        memo.Add(turn % 2 ? "Dentist at nine" : "Dentist at ten");
+        memo.Add("*Birthday of Anna");
+        events.SetEvents(memo, date);
+        events.SaveToFile(name);
+    }
+}
+
 // The same bytes written by QSaveFile alone: the floor for a save.
 void BM_QSaveFileSameBytes(benchmark::State& state)
 {
@@ -112,7 +148,16 @@ BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMilli
 BENCHMARK(BM_LoadFile)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventKindMonth)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetEventsAndSave)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QSaveFileSameBytes)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFindsFileChanged)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QSaveFileSameBytes)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetEvents)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,13 @@
 #include "Events.h"
 
+#include "DiaryLock.h"
+#include "Encoding.h"
+#include "Files.h"
 #include "StrUtils.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +65,20 @@ bool OnDate(QByteArrayView line, const QByteArray& dateText)
     if (YearlyPrefix(prefix))
         return Chars6To10(prefix) == Chars6To10(dateText);
     return prefix == QByteArrayView(dateText);
+}
+
+// Long enough for the file clock to tick past a save on every usual file system.
+constexpr int kSettleWaitMs = 50;
+constexpr size_t kHashSeed = 0x9e3779b97f4a7c15u;
+
+size_t ContentHash(const QByteArray& bytes)
+{
+    return qHashBits(bytes.constData(), size_t(bytes.size()), kHashSeed);
+}
+
+QByteArray Utf8FromWindows1252(const QByteArray& line)
+{
+    return DecodeText(line, TTextEncoding::Windows1252).toUtf8();
 }
 
 int MonthDayOf(TDateTime date)
@@ -182,11 +203,212 @@ void TEvents::Tally(QByteArrayView line, int delta)
 void TEvents::LineAdded(QByteArrayView line)
 {
     Tally(line, +1);
+    Track(line, true);
 }
 
 void TEvents::LineRemoved(QByteArrayView line)
 {
     Tally(line, -1);
+    Track(line, false);
+}
+
+qsizetype TEvents::Place(const QList<QByteArray>& lines, QByteArrayView line, bool& found) const
+{
+    const auto it = std::lower_bound(
+        lines.begin(), lines.end(), line,
+        [this](const QByteArray& a, QByteArrayView b) { return Compare(a, b) < 0; });
+    found = it != lines.end() && Compare(*it, line) == 0;
+    return it - lines.begin();
+}
+
+// A line removed and added again (in any letter case) is no change, nor is one added
+// and removed again.
+void TEvents::Track(QByteArrayView line, bool added)
+{
+    if (!FTracking || !FBaseKnown)
+        return;
+    QList<QByteArray>& undo = added ? FRemoved : FAdded;
+    QList<QByteArray>& record = added ? FAdded : FRemoved;
+    bool found = false;
+    const qsizetype undoAt = Place(undo, line, found);
+    if (found) {
+        undo.removeAt(undoAt);
+        return;
+    }
+    const qsizetype at = Place(record, line, found);
+    if (!found)
+        record.insert(at, line.toByteArray());
+}
+
+void TEvents::ForgetBase()
+{
+    FBaseKnown = false;
+    FAdded.clear();
+    FRemoved.clear();
+}
+
+void TEvents::SetBase(const TFileStamp& stamp, bool settled, const QByteArray* content)
+{
+    FBaseKnown = true;
+    FBase = stamp;
+    FBaseSettled = settled;
+    FBaseHashed = content != nullptr;
+    FBaseHash = content ? ContentHash(*content) : 0;
+}
+
+void TEvents::LoadFromFile(const QString& fileName)
+{
+    // The stat comes first: a write between it and the read makes the base look older
+    // than the lines, which costs a needless merge later, never a lost line.
+    const TFileStamp stamp = TFileStamp::Of(fileName);
+    const bool settled = stamp.Settled();
+    const QByteArray data = ReadWholeFile(fileName);
+    TStringList::LoadFromBytes(data);
+    FAdded.clear();
+    FRemoved.clear();
+    SetBase(stamp, settled, settled ? nullptr : &data);
+}
+
+void TEvents::LoadFromBytes(const QByteArray& data)
+{
+    TStringList::LoadFromBytes(data);
+    ForgetBase();
+}
+
+void TEvents::Clear()
+{
+    TStringList::Clear();
+    ForgetBase();
+}
+
+void TEvents::ConvertToUtf8()
+{
+    if (Encoding() == TTextEncoding::Utf8)
+        return;
+    TStringList::ConvertToUtf8();
+    for (QList<QByteArray>* lines : {&FAdded, &FRemoved}) {
+        for (QByteArray& line : *lines)
+            line = Utf8FromWindows1252(line);
+        std::sort(lines->begin(), lines->end(),
+                  [this](const QByteArray& a, const QByteArray& b) { return Compare(a, b) < 0; });
+    }
+}
+
+bool TEvents::Differs(const TFileStamp& now, const QString& fileName) const
+{
+    if (!(now == FBase) || !now.Known)
+        return true;
+    if (FBaseSettled || !now.Exists)
+        return false;
+    if (!FBaseHashed)
+        return true;
+    // Written in the tick the base was taken: only the bytes can tell.
+    const bool settled = now.Settled();
+    try {
+        if (ContentHash(ReadWholeFile(fileName)) != FBaseHash)
+            return true;
+    } catch (const Exception&) {
+        return true;
+    }
+    FBaseSettled = settled;
+    return false;
+}
+
+bool TEvents::FileChanged(const QString& fileName) const
+{
+    return FBaseKnown && Differs(TFileStamp::Of(fileName), fileName);
+}
+
+// Reads the file (a missing one is empty) and puts on it what this store added and
+// removed since the base; the file becomes the base, and the changes are counted anew
+// against it. The lines are replaced only when all of that has succeeded.
+bool TEvents::MergeFromDisk(const QString& fileName)
+{
+    const TFileStamp stamp = TFileStamp::Of(fileName);
+    const bool settled = stamp.Settled();
+    QByteArray data;
+    if (stamp.Exists || !stamp.Known)
+        data = ReadWholeFile(fileName);
+    TStringList merged(Collation());
+    merged.SetSorted(true);
+    merged.LoadFromBytes(data);
+
+    QList<QByteArray> added = FAdded;
+    QList<QByteArray> removed = FRemoved;
+    if (merged.Encoding() != Encoding()) {
+        if (Encoding() == TTextEncoding::Utf8) {
+            merged.ConvertToUtf8();
+        } else {
+            for (QList<QByteArray>* lines : {&added, &removed}) {
+                for (QByteArray& line : *lines)
+                    line = Utf8FromWindows1252(line);
+            }
+        }
+    }
+
+    QList<QByteArray> stillRemoved;
+    for (const QByteArray& line : removed) {
+        int index = 0;
+        if (merged.Find(line, index)) {
+            merged.Delete(index);
+            stillRemoved << line;
+        }
+    }
+    QList<QByteArray> stillAdded;
+    for (const QByteArray& line : added) {
+        int index = 0;
+        if (!merged.Find(line, index)) {
+            merged.Add(line);
+            stillAdded << line;
+        }
+    }
+
+    const bool changed = !SameLines(merged);
+    FTracking = false;
+    SwapLines(merged);
+    FTracking = true;
+    FAdded.swap(stillAdded);
+    FRemoved.swap(stillRemoved);
+    for (QList<QByteArray>* lines : {&FAdded, &FRemoved})
+        std::sort(lines->begin(), lines->end(),
+                  [this](const QByteArray& a, const QByteArray& b) { return Compare(a, b) < 0; });
+    SetBase(stamp, settled, settled ? nullptr : &data);
+    return changed;
+}
+
+void TEvents::SaveToFile(const QString& fileName)
+{
+    TDiaryLock lock(TDiaryLock::FolderOf(fileName));
+    if (FBaseKnown && Differs(TFileStamp::Of(fileName), fileName))
+        MergeFromDisk(fileName);
+    TStringList::SaveToFile(fileName);
+    FAdded.clear();
+    FRemoved.clear();
+    // Still under the lock: once the file clock has moved on, the next writer's stamp
+    // cannot equal ours, and the stat alone tells its save from ours.
+    const TFileStamp stamp = TFileStamp::Of(fileName);
+    if (stamp.WaitSettled(kSettleWaitMs)) {
+        SetBase(stamp, true, nullptr);
+        return;
+    }
+    QByteArray written;
+    try {
+        written = ReadWholeFile(fileName);
+    } catch (const Exception&) {
+        SetBase(stamp, false, nullptr); // compares as changed: the next save merges
+        return;
+    }
+    SetBase(stamp, false, &written);
+}
+
+bool TEvents::Refresh(const QString& fileName)
+{
+    if (!FBaseKnown)
+        return false;
+    TDiaryLock lock(TDiaryLock::FolderOf(fileName));
+    if (!Differs(TFileStamp::Of(fileName), fileName))
+        return false;
+    return MergeFromDisk(fileName);
 }
 
 void TEvents::LinesReset()

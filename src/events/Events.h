@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "FileStamp.h"
 #include "StringList.h"
 
 #include <QByteArray>
@@ -14,6 +15,13 @@ bool IsYearlyLine(const QByteArray& line);
 // The event store: a sorted line list of dated lines ("yyyy-mm-dd text") and yearly lines
 // ("     mm-dd *text"), with the questions the window asks about one day.
 // Texts are bytes in the list's Encoding(); the caller converts to and from the screen.
+//
+// Other writers (a second Dayleaf, a script, a sync tool) may change the file at any time.
+// The store remembers the file as last read or written (the base: its stat, and a hash of
+// its bytes only when the stat alone could mislead) and the lines it has added and removed
+// since, compared as the list compares (letter case ignored). A save or refresh that finds
+// the file changed reads it again and applies those changes on top of it: what the other
+// writer did stays.
 class TEvents : public TStringList
 {
 public:
@@ -31,6 +39,25 @@ public:
     // 0 no event, 1 the first event in store order is dated, 2 it is yearly.
     unsigned EventKind(TDateTime date) const;
 
+    // Replaces the lines by the file's, which become the base. Errors as the list's load.
+    void LoadFromFile(const QString& fileName);
+    // Replaces the lines wholesale: the next save writes them as they are, merging nothing.
+    void LoadFromBytes(const QByteArray& data);
+    void Clear() override;
+    void ConvertToUtf8();
+
+    // Under the diary lock: if the file is no longer the base, reads it and applies this
+    // store's changes since the base to it; writes the lines, which become the base.
+    // Errors: EDiaryLockError, EFOpenError (the changed file cannot be read), and the
+    // list's save errors; the lines then stay as the merge left them, nothing is lost.
+    void SaveToFile(const QString& fileName);
+    // Under the diary lock: if the file is no longer the base, reads it and applies this
+    // store's unsaved changes to it; writes nothing. True when the lines changed.
+    bool Refresh(const QString& fileName);
+    // Whether the file is no longer the base: a stat, and a read only when the file was
+    // written in the same clock tick as the base was taken.
+    bool FileChanged(const QString& fileName) const;
+
 protected:
     void LineAdded(QByteArrayView line) override;
     void LineRemoved(QByteArrayView line) override;
@@ -40,9 +67,28 @@ private:
     unsigned ScanEventKind(TDateTime date) const;
     void Tally(QByteArrayView line, int delta);
 
+    void Track(QByteArrayView line, bool added);
+    qsizetype Place(const QList<QByteArray>& lines, QByteArrayView line, bool& found) const;
+    bool Differs(const TFileStamp& now, const QString& fileName) const;
+    // True when the lines changed.
+    bool MergeFromDisk(const QString& fileName);
+    void SetBase(const TFileStamp& stamp, bool settled, const QByteArray* content);
+    void ForgetBase();
+
     // How many lines match each month-day (yearly) and each date (dated). Every yearly line
     // that matches a day sorts ahead of every dated one, so these answer EventKind as the
     // scan does.
     QHash<int, int> FYearly;
     QHash<int, int> FDated;
+
+    // The base. A new store's is a missing file: whatever a save then finds is theirs.
+    TFileStamp FBase;
+    bool FBaseKnown = true; // false: the next save writes the lines as they are
+    mutable bool FBaseSettled = true;
+    bool FBaseHashed = false;
+    size_t FBaseHash = 0;
+    // Changes since the base, each in the list's order.
+    QList<QByteArray> FAdded;
+    QList<QByteArray> FRemoved;
+    bool FTracking = true;
 };

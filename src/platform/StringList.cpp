@@ -327,6 +327,20 @@ void TStringList::ConvertToUtf8()
     LinesReset();
 }
 
+bool TStringList::SameLines(const TStringList& other) const
+{
+    return FLines == other.FLines;
+}
+
+void TStringList::SwapLines(TStringList& other)
+{
+    FLines.swap(other.FLines);
+    FBuffer.swap(other.FBuffer);
+    std::swap(FEncoding, other.FEncoding);
+    LinesReset();
+    other.LinesReset();
+}
+
 void TStringList::LineAdded(QByteArrayView) {}
 
 void TStringList::LineRemoved(QByteArrayView) {}

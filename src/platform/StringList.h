@@ -52,8 +52,13 @@ public:
     void ConvertToUtf8();
 
     int Compare(QByteArrayView a, QByteArrayView b) const;
+    // Exact bytes, line by line.
+    bool SameLines(const TStringList& other) const;
+    // Trades lines, their bytes and their encoding with another list; sorted modes stay.
+    void SwapLines(TStringList& other);
 
 protected:
+    const TCollation& Collation() const;
     QByteArrayView Line(int index) const { return FLines[index]; }
     // Deletes every line the predicate picks in one pass, so a large list shifts once.
     void DeleteWhere(const std::function<bool(QByteArrayView)>& doomed);
@@ -65,11 +70,9 @@ protected:
 private:
     void SortUnique(QList<QByteArray>& lines) const;
 
-    const TCollation& Collation() const;
-
     mutable const TCollation* FCollation = nullptr;
     QList<QByteArray> FLines;
-    QByteArray FBuffer; // the loaded lines' bytes, which they point into
+    QByteArray FBuffer;              // the loaded lines' bytes, which they point into
     mutable QByteArray FSortedBlock; // handed from SortUnique to its caller
     bool FSorted = false;
     TTextEncoding FEncoding = TTextEncoding::Utf8;

@@ -1,0 +1,347 @@
+#include "DiaryLock.h"
+#include "Events.h"
+#include "Exceptions.h"
+#include "Files.h"
+#include "StrayTemporaries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+QByteArray Bytes(const QByteArrayList& lines)
+{
+    QByteArray data;
+    for (const QByteArray& line : lines)
+        data += line + "\r\n";
+    return data;
+}
+
+QByteArray Read(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& name, const QByteArray& data)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(data), data.size());
+}
+
+// Holds the diary lock as another process would: its own open file, its own flock.
+class TOtherHolder
+{
+public:
+    explicit TOtherHolder(const QString& folder)
+        : FFd(::open(QFile::encodeName(QDir(folder).filePath(TDiaryLock::kFileName)).constData(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+    {
+        if (FFd < 0 || ::flock(FFd, LOCK_EX) != 0)
+            qFatal("cannot hold the lock");
+    }
+    ~TOtherHolder() { ::close(FFd); }
+
+private:
+    int FFd;
+};
+
+} // namespace
+
+class TestMerge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveAppliesOurChangesOnTheirs_data();
+    void saveAppliesOurChangesOnTheirs();
+    void saveOfAnUnchangedFileWritesOurLines();
+    void newStoreMergesIntoAFileMadeMeanwhile();
+    void refreshTakesTheirLinesKeepsOursAndWritesNothing();
+    void ownSaveIsNoChangeButAnySameSizeRewriteIs();
+    void storeLoadedFromBytesOverwrites();
+    void unreadableChangedFileFailsTheSaveAndKeepsTheStore();
+    void saveLeavesNoLockFileAndTakesOverAKilledOnesFile();
+    void lockHeldElsewhereWaitsThenFailsClearly();
+    void strayTemporariesGoOthersStay();
+    void strayTemporariesStayWhileTheLockIsHeld();
+};
+
+// Lines are event lines; "ours" is what this store did after loading the base, "theirs"
+// what the file holds at the save ("<missing>": deleted outside).
+void TestMerge::saveAppliesOurChangesOnTheirs_data()
+{
+    QTest::addColumn<QByteArrayList>("base");
+    QTest::addColumn<QByteArrayList>("ours");
+    QTest::addColumn<QByteArray>("theirs");
+    QTest::addColumn<QByteArrayList>("result");
+    const QByteArray a = "2026-12-01 Dentist", b = "2026-12-02 Meeting", c = "2026-12-03 Concert",
+                     y = "     12-24 *Eve";
+    QTest::newRow("their new line stays, ours comes")
+        << QByteArrayList{a} << QByteArrayList{"+" + b} << Bytes({a, c}) << QByteArrayList{a, b, c};
+    QTest::newRow("our removal goes, their addition stays")
+        << QByteArrayList{a, b} << QByteArrayList{"-" + a} << Bytes({a, b, c})
+        << QByteArrayList{b, c};
+    QTest::newRow("their removal stays")
+        << QByteArrayList{a, b} << QByteArrayList{"+" + c} << Bytes({b}) << QByteArrayList{b, c};
+    QTest::newRow("both removed the same line")
+        << QByteArrayList{a, b} << QByteArrayList{"-" + a} << Bytes({b}) << QByteArrayList{b};
+    QTest::newRow("both added it, theirs keeps its case")
+        << QByteArrayList{} << QByteArrayList{"+" + b} << Bytes({"2026-12-02 meeting"})
+        << QByteArrayList{"2026-12-02 meeting"};
+    QTest::newRow("re-added in other case is no change")
+        << QByteArrayList{b} << QByteArrayList{"-" + b, "+2026-12-02 MEETING"} << Bytes({b, c})
+        << QByteArrayList{b, c};
+    QTest::newRow("added then removed is no change")
+        << QByteArrayList{a} << QByteArrayList{"+" + c, "-" + c} << Bytes({a, b})
+        << QByteArrayList{a, b};
+    QTest::newRow("they edited the line we removed")
+        << QByteArrayList{a} << QByteArrayList{"-" + a} << Bytes({"2026-12-01 Dentist at nine"})
+        << QByteArrayList{"2026-12-01 Dentist at nine"};
+    QTest::newRow("deleted outside: only our additions")
+        << QByteArrayList{a, b} << QByteArrayList{"+" + c, "-" + a} << QByteArray("<missing>")
+        << QByteArrayList{c};
+    QTest::newRow("emptied outside")
+        << QByteArrayList{a, b} << QByteArrayList{} << QByteArray() << QByteArrayList{};
+    QTest::newRow("theirs unsorted, repeated, lone LF: the store's rules")
+        << QByteArrayList{a} << QByteArrayList{"+" + y}
+        << QByteArray("2026-12-03 Concert\n2026-12-01 Dentist\n2026-12-03 CONCERT\n")
+        << QByteArrayList{y, a, c};
+}
+
+void TestMerge::saveAppliesOurChangesOnTheirs()
+{
+    QFETCH(QByteArrayList, base);
+    QFETCH(QByteArrayList, ours);
+    QFETCH(QByteArray, theirs);
+    QFETCH(QByteArrayList, result);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    Write(name, Bytes(base));
+    TEvents events;
+    events.LoadFromFile(name);
+    for (const QByteArray& op : ours) {
+        const QByteArray line = op.mid(1);
+        int index = 0;
+        if (op.startsWith('+'))
+            events.Add(line);
+        else if (events.Find(line, index))
+            events.Delete(index);
+    }
+    if (theirs == "<missing>")
+        QVERIFY(QFile::remove(name));
+    else
+        Write(name, theirs);
+    QVERIFY(events.FileChanged(name));
+    events.SaveToFile(name);
+    QCOMPARE(Read(name), Bytes(result));
+    QCOMPARE(events.SaveToBytes(), Bytes(result));
+    QVERIFY(!events.FileChanged(name));
+}
+
+void TestMerge::saveOfAnUnchangedFileWritesOurLines()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    // Unsorted, so that writing our lines differs from keeping the file's bytes.
+    Write(name, "2026-12-03 Concert\n2026-12-01 Dentist\n");
+    TEvents events;
+    events.LoadFromFile(name);
+    QVERIFY(!events.FileChanged(name));
+    TStringList memo;
+    memo.Add("Dentist");
+    memo.Add("Late dentist");
+    events.SetEvents(memo, EncodeDate(2026, 12, 1));
+    events.SaveToFile(name);
+    QCOMPARE(Read(name),
+             Bytes({"2026-12-01 Dentist", "2026-12-01 Late dentist", "2026-12-03 Concert"}));
+}
+
+void TestMerge::newStoreMergesIntoAFileMadeMeanwhile()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    TEvents events; // started on a folder without the file
+    QVERIFY(!events.FileChanged(name));
+    events.AddEvent("Ours", EncodeDate(2026, 12, 2));
+    Write(name, Bytes({"2026-12-01 Theirs"}));
+    QVERIFY(events.FileChanged(name));
+    events.SaveToFile(name);
+    QCOMPARE(Read(name), Bytes({"2026-12-01 Theirs", "2026-12-02 Ours"}));
+}
+
+void TestMerge::refreshTakesTheirLinesKeepsOursAndWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    Write(name, Bytes({"2026-12-01 Dentist", "2026-12-02 Meeting"}));
+    TEvents events;
+    events.LoadFromFile(name);
+    QVERIFY(!events.Refresh(name));
+    events.AddEvent("Ours, unsaved", EncodeDate(2026, 12, 5));
+    // A sync tool replaces the file: a new file renamed over it.
+    WriteWholeFile(name, Bytes({"2026-12-02 Meeting", "2026-12-04 From the laptop"}));
+    const QByteArray theirs = Read(name);
+    QVERIFY(events.FileChanged(name));
+    QVERIFY(events.Refresh(name));
+    QCOMPARE(events.SaveToBytes(), Bytes({"2026-12-02 Meeting", "2026-12-04 From the laptop",
+                                          "2026-12-05 Ours, unsaved"}));
+    QCOMPARE(events.EventKind(EncodeDate(2026, 12, 1)), 0u);
+    QCOMPARE(events.EventKind(EncodeDate(2026, 12, 4)), 1u);
+    QCOMPARE(Read(name), theirs);
+    QVERIFY(!events.FileChanged(name));
+    QVERIFY(!events.Refresh(name));
+    // The unsaved line is still a change of ours: a later outside change keeps it.
+    WriteWholeFile(name, Bytes({"2026-12-02 Meeting"}));
+    QVERIFY(events.Refresh(name));
+    QCOMPARE(events.SaveToBytes(), Bytes({"2026-12-02 Meeting", "2026-12-05 Ours, unsaved"}));
+    // A change that leaves the lines as they are is read, but changes nothing.
+    WriteWholeFile(name, Bytes({"2026-12-02 Meeting", "2026-12-05 Ours, unsaved"}));
+    QVERIFY(events.FileChanged(name));
+    QVERIFY(!events.Refresh(name));
+}
+
+void TestMerge::ownSaveIsNoChangeButAnySameSizeRewriteIs()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    TEvents events;
+    events.AddEvent("Dentist", EncodeDate(2026, 12, 1));
+    for (int round = 0; round < 20; ++round) {
+        events.SaveToFile(name);
+        QVERIFY(!events.FileChanged(name));
+        // Rewritten in place at once, same size, same inode: only the times or the bytes
+        // can tell.
+        const char last = Read(name).at(17) == 't' ? 'u' : 't';
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::pwrite(fd, &last, 1, 17), ssize_t(1));
+        ::close(fd);
+        QVERIFY(events.FileChanged(name));
+        QVERIFY(events.Refresh(name));
+    }
+}
+
+void TestMerge::storeLoadedFromBytesOverwrites()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    Write(name, Bytes({"2026-12-01 Dentist"}));
+    TEvents events;
+    events.LoadFromBytes(Bytes({"2026-12-02 Meeting"}));
+    QVERIFY(!events.FileChanged(name));
+    QVERIFY(!events.Refresh(name));
+    events.SaveToFile(name);
+    QCOMPARE(Read(name), Bytes({"2026-12-02 Meeting"}));
+}
+
+void TestMerge::unreadableChangedFileFailsTheSaveAndKeepsTheStore()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads any file");
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    Write(name, Bytes({"2026-12-01 Dentist"}));
+    TEvents events;
+    events.LoadFromFile(name);
+    events.AddEvent("Ours", EncodeDate(2026, 12, 2));
+    Write(name, Bytes({"2026-12-01 Dentist", "2026-12-03 Theirs"}));
+    QVERIFY(QFile::setPermissions(name, QFileDevice::WriteOwner));
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, events.SaveToFile(name));
+    QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(Read(name), Bytes({"2026-12-01 Dentist", "2026-12-03 Theirs"}));
+    events.SaveToFile(name);
+    QCOMPARE(Read(name), Bytes({"2026-12-01 Dentist", "2026-12-02 Ours", "2026-12-03 Theirs"}));
+}
+
+void TestMerge::saveLeavesNoLockFileAndTakesOverAKilledOnesFile()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    const QString lockName = dir.filePath(TDiaryLock::kFileName);
+    TEvents events;
+    events.AddEvent("Dentist", EncodeDate(2026, 12, 1));
+    events.SaveToFile(name);
+    QVERIFY(!QFile::exists(lockName));
+    // A holder that was killed leaves its file; the kernel has dropped its lock.
+    {
+        TOtherHolder killed(dir.path());
+    }
+    QVERIFY(QFile::exists(lockName));
+    events.AddEvent("Meeting", EncodeDate(2026, 12, 2));
+    events.SaveToFile(name);
+    QCOMPARE(Read(name), Bytes({"2026-12-01 Dentist", "2026-12-02 Meeting"}));
+    QVERIFY(!QFile::exists(lockName));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Events.txt"});
+}
+
+void TestMerge::lockHeldElsewhereWaitsThenFailsClearly()
+{
+    QTemporaryDir dir;
+    const QString lockName = dir.filePath(TDiaryLock::kFileName);
+    auto holder = std::make_unique<TOtherHolder>(dir.path());
+    try {
+        TDiaryLock lock(dir.path(), 300);
+        QFAIL("locked while another process holds the lock");
+    } catch (const EDiaryLockError& error) {
+        QCOMPARE(error.Message(),
+                 QStringLiteral("Cannot lock the diary folder %1: another Dayleaf is still "
+                                "saving there")
+                     .arg(QDir(dir.path()).canonicalPath()));
+    }
+    holder.reset();
+    {
+        TDiaryLock lock(dir.path(), 300);
+        TDiaryLock nested(dir.path(), 0); // the same process may nest
+    }
+    QVERIFY(!QFile::exists(lockName));
+}
+
+void TestMerge::strayTemporariesGoOthersStay()
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QStringList strays{"Events.txt.AbCdEf", "Notes.txt.xyzXYZ", "Events.txt.qwerty"};
+    const QStringList kept{
+        "Events.txt",       "Notes.txt",        "Events.txt.abc123",     "Events.txt.Abcdefg",
+        "Events.txt.Abcde", "Other.txt.Abcdef", "Events.txt.Abcdef.bak", "xEvents.txt.Abcdef",
+        "events.txt.Abcdef"};
+    for (const QString& name : strays + kept)
+        Write(folder.filePath(name), "x\r\n");
+    QVERIFY(folder.mkdir("Notes.txt.Folder"));
+    QVERIFY(QFile::link(folder.filePath("Events.txt"), folder.filePath("Events.txt.Linked")));
+    QCOMPARE(RemoveStrayTemporaries(dir.path()), int(strays.size()));
+    QStringList left = kept + QStringList{"Notes.txt.Folder", "Events.txt.Linked"};
+    left.sort();
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                              QDir::Name),
+             left);
+    QCOMPARE(Read(folder.filePath("Events.txt")), QByteArray("x\r\n"));
+}
+
+void TestMerge::strayTemporariesStayWhileTheLockIsHeld()
+{
+    QTemporaryDir dir;
+    const QString stray = QDir(dir.path()).filePath("Events.txt.AbCdEf");
+    Write(stray, "x\r\n");
+    auto holder = std::make_unique<TOtherHolder>(dir.path());
+    // Another Dayleaf is saving: the file may be its save in progress.
+    QCOMPARE(RemoveStrayTemporaries(dir.path()), 0);
+    QVERIFY(QFile::exists(stray));
+    holder.reset();
+    QCOMPARE(RemoveStrayTemporaries(dir.path()), 1);
+    QVERIFY(!QFile::exists(stray));
+}
+
+QTEST_GUILESS_MAIN(TestMerge)
+#include "tst_merge.moc"
