@@ -4,11 +4,14 @@
 #include "Encoding.h"
 #include "Events.h"
 #include "Exceptions.h"
+#include "ICalendar.h"
 #include "StrUtils.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QSaveFile>
 #include <QString>
 
 #include <cstdio>
@@ -37,6 +40,10 @@ const char kDayleafUsage[] =
     "                              '*' makes it yearly; a text already there adds nothing\n"
     "  search TEXT                 every event whose text contains TEXT, ignoring case,\n"
     "                              as 'yyyy-mm-dd text' ('mm-dd *text' for yearly ones)\n"
+    "  export [FILE]               write the diary as iCalendar to FILE, or to standard\n"
+    "                              output without it\n"
+    "  import FILE                 add the events of an iCalendar file; importing it\n"
+    "                              again adds nothing\n"
     "DATE is yyyy-mm-dd, today, tomorrow or yesterday.\n"
     "Errors go to standard error; the status is then 1, or 2 for wrong arguments.\n";
 
@@ -352,6 +359,53 @@ void Add(TDateTime date, QByteArray text)
     events.SaveToFile(kEventsFile);
 }
 
+void Export(const QString& fileName)
+{
+    TEvents events;
+    Load(events);
+    const QByteArray data = ExportICalendar(events);
+    if (fileName.isEmpty()) {
+        TOutput out(TTextEncoding::Utf8);
+        out.Put(data);
+        out.Finish();
+        return;
+    }
+    // The old file stays whole until the new one is complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        Fail("cannot write " + fileName.toStdString() + ": " + file.errorString().toStdString());
+}
+
+void Import(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail("cannot read " + fileName.toStdString() + ": " + file.errorString().toStdString());
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        Fail("cannot read " + fileName.toStdString() + ": " + file.errorString().toStdString());
+    TEvents events;
+    Load(events);
+    TImportCount count;
+    try {
+        count = ImportICalendar(data, events);
+    } catch (const Exception& error) {
+        Fail(fileName.toStdString() + ": " + error.Message().toStdString());
+    }
+    if (count.Added > 0)
+        events.SaveToFile(kEventsFile);
+    std::fprintf(stderr, "dayleaf: %d events read, %d added", count.Events, count.Added);
+    if (count.Simplified > 0) {
+        std::fprintf(stderr,
+                     "; %d simplified (timed ones as all-day, other repeat rules than every "
+                     "year at their first date only)",
+                     count.Simplified);
+    }
+    if (count.Skipped > 0)
+        std::fprintf(stderr, "; %d without a date or a text skipped", count.Skipped);
+    std::fputs("\n", stderr);
+}
+
 int Run(int argc, char* args[], TDiaryFolderRequest folder)
 {
     const std::string command = args[0];
@@ -396,6 +450,21 @@ int Run(int argc, char* args[], TDiaryFolderRequest folder)
             WrongArguments("search takes one text (quote it when it has blanks)");
         EnterFolder(parsed.Folder);
         Search(parsed.Words[0]);
+    } else if (command == "export" || command == "import") {
+        const TArguments parsed = ParseArguments(argc, args, folder, false, 1);
+        const bool exporting = command == "export";
+        if (parsed.Words.size() > 1 || (!exporting && parsed.Words.isEmpty()))
+            WrongArguments(exporting ? "export takes at most one file" : "import takes one file");
+        // Named from where the command was typed, not from the diary folder.
+        const QString fileName =
+            parsed.Words.isEmpty()
+                ? QString()
+                : QFileInfo(QString::fromLocal8Bit(parsed.Words[0])).absoluteFilePath();
+        EnterFolder(parsed.Folder);
+        if (exporting)
+            Export(fileName);
+        else
+            Import(fileName);
     }
     return 0;
 }
@@ -404,7 +473,7 @@ int Run(int argc, char* args[], TDiaryFolderRequest folder)
 
 bool IsCommandWord(const char* arg)
 {
-    for (const char* word : {"list", "add", "search"}) {
+    for (const char* word : {"list", "add", "search", "export", "import"}) {
         if (std::strcmp(arg, word) == 0)
             return true;
     }

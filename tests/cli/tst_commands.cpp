@@ -287,15 +287,130 @@ private slots:
         QVERIFY(ReadBytes(dir.path() + "/Events.txt").contains("2026-05-03 Dentist again\r\n"));
     }
 
+    void importTakesEveryEventAsTheDiaryCanHoldIt()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir("start"));
+        QVERIFY(QDir(root.path()).mkdir("diary"));
+        QVERIFY(QFile::copy(DAYLEAF_TEST_DATA "/cli/calendar.ics",
+                            root.path() + "/start/calendar.ics"));
+        const QByteArray expected = ReadBytes(DAYLEAF_TEST_DATA "/cli/calendar.Events.txt");
+        const QByteArray summary = "dayleaf: 8 events read, %1 added; 2 simplified (timed ones as "
+                                   "all-day, other repeat rules than every year at their first "
+                                   "date only); 1 without a date or a text skipped\n";
+        // The file is named from where the command runs, the diary is elsewhere.
+        for (const char* added : {"7", "0"}) {
+            const TRun run =
+                Run(root.path() + "/start", {"import", "--dir", "../diary", "calendar.ics"});
+            QCOMPARE(run.ExitCode, 0);
+            QCOMPARE(run.Out, QByteArray());
+            QCOMPARE(run.Err, QByteArray(summary).replace("%1", added));
+            QCOMPARE(ReadBytes(root.path() + "/diary/Events.txt"), expected);
+        }
+    }
+
+    void importRefusesWhatItCannotRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("missing") << QByteArray("<missing>") << QByteArray("dayleaf: cannot read ");
+        QTest::newRow("not iCalendar")
+            << QByteArray("Dear diary,\r\nnothing here.\r\n") << QByteArray("dayleaf: ");
+        QTest::newRow("not UTF-8")
+            << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20261201\r\n"
+                          "SUMMARY:Caf\xe9\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+            << QByteArray("dayleaf: ");
+    }
+    void importRefusesWhatItCannotRead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, err);
+        QTemporaryDir dir;
+        WriteDiary(dir.path(), Diary());
+        if (file != "<missing>") {
+            QFile ics(dir.path() + "/in.ics");
+            QVERIFY(ics.open(QIODevice::WriteOnly));
+            ics.write(file);
+        }
+        const TRun run = Run(dir.path(), {"import", "in.ics"});
+        QCOMPARE(run.ExitCode, 1);
+        QVERIFY2(run.Err.startsWith(err) && run.Err.contains("in.ics"), run.Err.constData());
+        QCOMPARE(ReadBytes(dir.path() + "/Events.txt"), Diary());
+    }
+
+    void exportIsReadByAnotherReaderAndImportsBackByteForByte()
+    {
+        QTemporaryDir root;
+        for (const char* folder : {"diary", "empty"})
+            QVERIFY(QDir(root.path()).mkdir(folder));
+        const QString diary = root.path() + "/diary";
+        const QList<QStringList> adds = {
+            {"2026-02-28", "*Leap day"}, // stored under 02-28, entered in a non-leap year
+            {"2028-02-29", "*Leap day"},
+            {"2001-05-03", "*Birthday, with; a \\ backslash"},
+            {"2026-05-03", "  indented "},
+            {"2026-05-03", " *not yearly"},
+            {"0999-01-01", "Long ago"},
+            {"2027-01-10", "Café Müller – a text long enough that the writer has to fold it "
+                           "over lines, 日本語で"},
+        };
+        for (const QStringList& add : adds)
+            QCOMPARE(Run(diary, QStringList{"add"} + add).ExitCode, 0);
+        const QByteArray original = ReadBytes(diary + "/Events.txt");
+
+        const TRun toFile = Run(diary, {"export", "../out.ics"});
+        QCOMPARE(toFile.ExitCode, 0);
+        QCOMPARE(toFile.Err, QByteArray());
+        const TRun toOutput = Run(diary, {"export"});
+        QCOMPARE(toOutput.ExitCode, 0);
+        QFile second(root.path() + "/second.ics");
+        QVERIFY(second.open(QIODevice::WriteOnly));
+        second.write(toOutput.Out);
+        second.close();
+
+        QStringList seen[2];
+        for (int i = 0; i < 2; ++i) {
+            QProcess reader;
+            reader.start(QStringLiteral(DAYLEAF_READ_ICS),
+                         {root.path() + (i == 0 ? "/out.ics" : "/second.ics")});
+            QVERIFY(reader.waitForFinished(30000));
+            QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+            seen[i] =
+                QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        }
+        // The same line has the same UID in every export.
+        QCOMPARE(seen[0], seen[1]);
+        QStringList events;
+        for (const QString& event : seen[0]) {
+            const QString uid = event.section('|', 4);
+            QVERIFY2(QRegularExpression("^[0-9a-f]{40}@dayleaf$").match(uid).hasMatch(),
+                     qPrintable(event));
+            events << event.section('|', 0, 3);
+        }
+        QCOMPARE(events, QStringList({"2000-02-28|date|FREQ=YEARLY|Leap day",
+                                      "2000-02-29|date|FREQ=YEARLY|Leap day",
+                                      "2000-05-03|date|FREQ=YEARLY|Birthday, with; a \\ backslash",
+                                      "0999-01-01|date|-|Long ago", "2026-05-03|date|-|  indented ",
+                                      "2026-05-03|date|-| *not yearly",
+                                      "2027-01-10|date|-|Café Müller – a text long enough that the "
+                                      "writer has to fold it over lines, 日本語で"}));
+
+        const TRun back = Run(root.path() + "/empty", {"import", "../out.ics"});
+        QCOMPARE(back.ExitCode, 0);
+        QCOMPARE(back.Err, QByteArray("dayleaf: 7 events read, 7 added\n"));
+        QCOMPARE(ReadBytes(root.path() + "/empty/Events.txt"), original);
+    }
+
     void helpListsTheCommands()
     {
         QTemporaryDir dir;
         for (const QStringList& args : {QStringList{"--help"}, QStringList{"list", "--help"}}) {
             const TRun run = Run(dir.path(), args);
             QCOMPARE(run.ExitCode, 0);
-            for (const char* part : {"--dir DIR", "--diary-folder", "--minimized", "list [DATE]",
-                                     "list --from DATE --to DATE", "add DATE TEXT...",
-                                     "search TEXT", "today, tomorrow or yesterday"})
+            for (const char* part :
+                 {"--dir DIR", "--diary-folder", "--minimized", "list [DATE]",
+                  "list --from DATE --to DATE", "add DATE TEXT...", "search TEXT", "export [FILE]",
+                  "import FILE", "today, tomorrow or yesterday"})
                 QVERIFY2(run.Out.contains(part), part);
         }
         QVERIFY(QDir(dir.path()).isEmpty());
