@@ -70,7 +70,7 @@ QString TDiaryLock::FolderOf(const QString& fileName)
 
 TDiaryLock::TDiaryLock(const QString& folder, int timeoutMs)
 {
-    const QFileInfo info(folder);
+    const QFileInfo info(folder.isEmpty() ? QStringLiteral(".") : folder);
     FKey = info.canonicalFilePath();
     if (FKey.isEmpty())
         throw EDiaryLockError(Message(folder, QStringLiteral("the folder does not exist")));
@@ -84,10 +84,11 @@ TDiaryLock::TDiaryLock(const QString& folder, int timeoutMs)
     clock.start();
     for (;;) {
         int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno == EACCES)
+        const int openError = errno;
+        if (fd < 0 && openError == EACCES) // someone else's file that we may only read
             fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         QByteArray usedPath = lockPath;
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        if (fd < 0 && (openError == EACCES || openError == EROFS || openError == EPERM)) {
             // No file can be made here; every Dayleaf that cannot falls back to the folder.
             fd = ::open(QFile::encodeName(FKey).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             usedPath.clear();

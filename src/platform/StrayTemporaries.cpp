@@ -40,8 +40,9 @@ int RemoveStrayTemporaries(const QString& folder, const QStringList& fileNames)
         names << QFile::encodeName(fileName);
     try {
         TDiaryLock lock(folder, kLockWaitMs);
+        const QString path = folder.isEmpty() ? QStringLiteral(".") : folder;
         const int dirFd =
-            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd < 0)
             return 0;
         DIR* dir = ::fdopendir(dirFd);

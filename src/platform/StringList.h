@@ -72,7 +72,7 @@ private:
 
     mutable const TCollation* FCollation = nullptr;
     QList<QByteArray> FLines;
-    QByteArray FBuffer;              // the loaded lines' bytes, which they point into
+    QByteArray FBuffer; // the loaded lines' bytes, which they point into
     mutable QByteArray FSortedBlock; // handed from SortUnique to its caller
     bool FSorted = false;
     TTextEncoding FEncoding = TTextEncoding::Utf8;

@@ -93,8 +93,10 @@ void TestEvents::matchesDates_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<double>("date");
     QTest::addColumn<bool>("match");
-    QTest::newRow("dated on its date") << QByteArray("2001-05-03 Dentist") << D(2001, 5, 3) << true;
-    QTest::newRow("dated other year") << QByteArray("2001-05-03 Dentist") << D(2002, 5, 3) << false;
+    QTest::newRow("dated on its date") << QByteArray("2001-05-03 Dentist") << D(2001, 5, 3)
+                                       << true;
+    QTest::newRow("dated other year") << QByteArray("2001-05-03 Dentist") << D(2002, 5, 3)
+                                      << false;
     QTest::newRow("yearly any year") << QByteArray("     05-03 *B") << D(1, 5, 3) << true;
     QTest::newRow("yearly other day") << QByteArray("     05-03 *B") << D(2001, 5, 4) << false;
     QTest::newRow("date text alone") << QByteArray("2001-05-03") << D(2001, 5, 3) << true;
@@ -126,15 +128,16 @@ void TestEvents::addEventStoresTextAsTyped_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArrayList>("stored");
     QTest::newRow("dated") << QByteArray("Dentist") << QByteArrayList{"2001-05-03 Dentist"};
-    QTest::newRow("yearly") << QByteArray("*Birthday") << QByteArrayList{"     05-03 *Birthday"};
+    QTest::newRow("yearly") << QByteArray("*Birthday")
+                            << QByteArrayList{"     05-03 *Birthday"};
     QTest::newRow("lone star") << QByteArray("*") << QByteArrayList{"     05-03 *"};
     QTest::newRow("blanks kept") << QByteArray("  two  ") << QByteArrayList{"2001-05-03   two  "};
-    QTest::newRow("blank then star is dated")
-        << QByteArray(" *x") << QByteArrayList{"2001-05-03  *x"};
+    QTest::newRow("blank then star is dated") << QByteArray(" *x")
+                                              << QByteArrayList{"2001-05-03  *x"};
     QTest::newRow("empty") << QByteArray() << QByteArrayList{};
     QTest::newRow("blanks and tabs") << QByteArray(" \t ") << QByteArrayList{};
-    QTest::newRow("no-break space is text")
-        << QByteArray("\xa0") << QByteArrayList{"2001-05-03 \xa0"};
+    QTest::newRow("no-break space is text") << QByteArray("\xa0")
+                                            << QByteArrayList{"2001-05-03 \xa0"};
 }
 
 void TestEvents::addEventStoresTextAsTyped()
@@ -283,25 +286,12 @@ void TestEvents::failedSaveKeepsStoreAndFile()
 // hand-edited and control-started ones included, through adds, deletes and loads.
 void TestEvents::eventKindAgreesWithScan()
 {
-    const QByteArrayList prefixes = {"2001-05-03",
-                                     "2001-05-04",
-                                     "     05-03",
-                                     "     05-04",
-                                     "\t    05-03",
-                                     "\x01\x02\x03\x04\x05"
-                                     "05-03",
-                                     "    05-03",
-                                     "2001-02-30",
-                                     "     02-30",
-                                     "2000-02-29",
-                                     "     02-29",
-                                     "0001-01-01",
-                                     "     01-01",
-                                     "x",
-                                     "",
-                                     "2001-05-03x"};
-    const QList<TDateTime> dates = {D(2001, 5, 3),  D(2001, 5, 4), D(2002, 5, 3), D(2000, 2, 29),
-                                    D(2004, 2, 29), D(1, 1, 1),    D(2001, 1, 1)};
+    const QByteArrayList prefixes = {"2001-05-03", "2001-05-04", "     05-03", "     05-04",
+                                     "\t    05-03", "\x01\x02\x03\x04\x05" "05-03", "    05-03",
+                                     "2001-02-30", "     02-30", "2000-02-29", "     02-29",
+                                     "0001-01-01", "     01-01", "x", "", "2001-05-03x"};
+    const QList<TDateTime> dates = {D(2001, 5, 3), D(2001, 5, 4), D(2002, 5, 3), D(2000, 2, 29),
+                                    D(2004, 2, 29), D(1, 1, 1), D(2001, 1, 1)};
     QRandomGenerator random(5);
     TEvents events;
     auto check = [&](const char* step) {

@@ -72,6 +72,7 @@ private slots:
     void unreadableChangedFileFailsTheSaveAndKeepsTheStore();
     void saveLeavesNoLockFileAndTakesOverAKilledOnesFile();
     void lockHeldElsewhereWaitsThenFailsClearly();
+    void readOnlyFolderIsLockedItself();
     void strayTemporariesGoOthersStay();
     void strayTemporariesStayWhileTheLockIsHeld();
 };
@@ -305,6 +306,26 @@ void TestMerge::lockHeldElsewhereWaitsThenFailsClearly()
         TDiaryLock nested(dir.path(), 0); // the same process may nest
     }
     QVERIFY(!QFile::exists(lockName));
+}
+
+void TestMerge::readOnlyFolderIsLockedItself()
+{
+    if (::geteuid() == 0)
+        QSKIP("root writes into any folder");
+    QTemporaryDir dir;
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    QVERIFY(QFile::setPermissions(dir.path(), readOnly));
+    {
+        TDiaryLock lock(dir.path(), 300);
+        // Another process, falling back the same way, has to wait.
+        const int other =
+            ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
+        ::close(other);
+    }
+    QVERIFY(QFile::setPermissions(dir.path(), readOnly | QFileDevice::WriteOwner));
+    QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 void TestMerge::strayTemporariesGoOthersStay()
