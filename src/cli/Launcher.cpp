@@ -1,22 +1,20 @@
+#include "CommandWords.h"
 #include "Commands.h"
+#include "DiaryFolder.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
 
-bool Executable(const std::string& path)
-{
-    return access(path.c_str(), X_OK) == 0;
-}
-
-// The window program: beside this one in the build folder, else where the installation put
-// it. Found from this program's own file, never from PATH or the environment.
-std::string WindowProgram()
+// A part of Dayleaf: beside this program in the build folder, else where the installation
+// put it. Found from this program's own file, never from PATH or the environment.
+std::string Part(const char* name, int mode)
 {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -24,12 +22,27 @@ std::string WindowProgram()
         return {};
     std::string dir(self, static_cast<size_t>(length));
     dir.erase(dir.rfind('/') + 1);
-    for (const std::string& candidate :
-         {dir + "dayleaf-window", dir + DAYLEAF_WINDOW_FROM_BIN "/dayleaf-window"}) {
-        if (Executable(candidate))
+    for (const std::string& candidate : {dir + name, dir + DAYLEAF_PARTS_FROM_BIN "/" + name}) {
+        if (access(candidate.c_str(), mode) == 0)
             return candidate;
     }
     return {};
+}
+
+// The commands are a module of their own, so that starting the window maps only this
+// small program before the window program.
+int RunCommand(int argc, char* args[], const TDiaryFolderRequest& folder)
+{
+    const std::string module = Part("dayleaf-commands.so", R_OK);
+    void* handle = module.empty() ? nullptr : dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto run =
+        handle ? reinterpret_cast<TRunCommand>(dlsym(handle, "DayleafRunCommand")) : nullptr;
+    if (!run) {
+        std::fprintf(stderr, "dayleaf: cannot load the commands: %s\n",
+                     module.empty() ? "dayleaf-commands.so is missing" : dlerror());
+        return 1;
+    }
+    return run(argc, args, folder.Dir, folder.UserFolder);
 }
 
 } // namespace
@@ -66,7 +79,7 @@ int main(int argc, char* argv[])
             return 0;
         }
     }
-    const std::string window = WindowProgram();
+    const std::string window = Part("dayleaf-window", X_OK);
     if (window.empty()) {
         std::fputs("dayleaf: the window program dayleaf-window is missing\n", stderr);
         return 1;
