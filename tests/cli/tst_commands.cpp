@@ -401,6 +401,29 @@ private slots:
         QCOMPARE(ReadBytes(root.path() + "/empty/Events.txt"), original);
     }
 
+    void aCommandWhileTheWindowIsOpenLosesNothing()
+    {
+        QTemporaryDir dir;
+        WriteDiary(dir.path(), "2026-05-03 Dentist\r\n");
+        QProcess window;
+        window.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DAYLEAF_DIR");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        window.setProcessEnvironment(env);
+        window.start(QStringLiteral(DAYLEAF_BINARY), {});
+        QVERIFY(window.waitForStarted());
+        // The window has read the diary once it has created the notes file.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.path() + "/Notes.txt"), 20000);
+
+        QCOMPARE(Run(dir.path(), {"add", "2026-05-04", "Added from a shell"}).ExitCode, 0);
+        // Ending the session saves the window's events over the file it read at start.
+        window.terminate();
+        QVERIFY(window.waitForFinished(20000));
+        QCOMPARE(ReadBytes(dir.path() + "/Events.txt"),
+                 QByteArray("2026-05-03 Dentist\r\n2026-05-04 Added from a shell\r\n"));
+    }
+
     void helpListsTheCommands()
     {
         QTemporaryDir dir;
