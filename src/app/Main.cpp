@@ -254,8 +254,9 @@ void TMainForm::LoadEvents()
         return;
     }
     FEventsUnreadable = !RunHandler([&] {
-        const QByteArray data = ReadWholeFile(kEventsFile);
-        FEvents->LoadFromBytes(data);
+        // The file becomes the store's base, so that other writers' changes are merged.
+        QByteArray data;
+        FEvents->LoadFromFile(kEventsFile, &data);
         if (FEvents->IgnoredBytes() > 0)
             KeepDamaged(kEventsFile, data,
                         QStringLiteral("%1 holds a NUL byte, and Dayleaf reads it only up to "

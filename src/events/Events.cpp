@@ -251,7 +251,7 @@ void TEvents::SetBase(const TFileStamp& stamp, bool settled, const QByteArray* c
     FBaseHash = content ? ContentHash(*content) : 0;
 }
 
-void TEvents::LoadFromFile(const QString& fileName)
+void TEvents::LoadFromFile(const QString& fileName, QByteArray* bytesRead)
 {
     // The stat comes first: a write between it and the read makes the base look older
     // than the lines, which costs a needless merge later, never a lost line.
@@ -262,6 +262,8 @@ void TEvents::LoadFromFile(const QString& fileName)
     FAdded.clear();
     FRemoved.clear();
     SetBase(stamp, settled, settled ? nullptr : &data);
+    if (bytesRead)
+        *bytesRead = data;
 }
 
 void TEvents::LoadFromBytes(const QByteArray& data)

@@ -41,7 +41,8 @@ public:
     unsigned EventKind(TDateTime date) const;
 
     // Replaces the lines by the file's, which become the base. Errors as the list's load.
-    void LoadFromFile(const QString& fileName);
+    // bytesRead, when given, receives the file's bytes as read.
+    void LoadFromFile(const QString& fileName, QByteArray* bytesRead = nullptr);
     // Replaces the lines wholesale: the next save writes them as they are, merging nothing.
     void LoadFromBytes(const QByteArray& data);
     void Clear() override;

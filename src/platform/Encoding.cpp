@@ -10,10 +10,9 @@ namespace {
 // 0x80..0x9F of Windows-1252. The five bytes it leaves undefined map to the C1 control
 // of the same value, so that every byte survives a decode and encode.
 constexpr char16_t kHigh1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 int Encode1252(char16_t c)
@@ -136,4 +135,16 @@ std::optional<QByteArray> EncodeText(QStringView text, TTextEncoding encoding)
         out[i] = static_cast<char>(b);
     }
     return bytes;
+}
+
+QByteArray EncodeTypedLine(QStringView text, TTextEncoding fileEncoding)
+{
+    // Not where its bytes there happen to be UTF-8: that would read back as other text.
+    if (fileEncoding == TTextEncoding::Windows1252) {
+        if (auto bytes = EncodeText(text, fileEncoding);
+            bytes && (IsAscii(*bytes) || !IsValidUtf8(*bytes)))
+            return *bytes;
+    }
+    // Only a lone surrogate has no UTF-8 form; it gets the replacement character.
+    return EncodeText(text, TTextEncoding::Utf8).value_or(text.toUtf8());
 }

@@ -28,3 +28,6 @@ inline constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF", 3);
 QString DecodeText(QByteArrayView bytes, TTextEncoding encoding);
 // Empty when the text holds a character that the encoding cannot hold.
 std::optional<QByteArray> EncodeText(QStringView text, TTextEncoding encoding);
+// A line the user typed: in Windows-1252 when the file is Windows-1252 alone and the line
+// reads back as typed there, else in UTF-8.
+QByteArray EncodeTypedLine(QStringView text, TTextEncoding fileEncoding);

@@ -8,12 +8,12 @@
 #include <QDBusInterface>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-TTray::TTray(QWidget* owner)
-    : QObject(owner), FOwner(owner), FIcon(new QSystemTrayIcon(this))
+TTray::TTray(QWidget* owner) : QObject(owner), FOwner(owner), FIcon(new QSystemTrayIcon(this))
 {
     setObjectName(QStringLiteral("Tray1"));
     const bool primaryClickRestores = OnDBusHost();
@@ -104,11 +104,30 @@ void TTray::ShowHideClick()
     }
 }
 
+namespace {
+
+// The window runs as a helper of the dayleaf program (beside it in a build, in
+// libexec/dayleaf when installed): the login entry starts dayleaf itself.
+QString LauncherPath()
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    const QDir dir = QFileInfo(self).dir();
+    for (const QString& candidate : {dir.filePath(QStringLiteral("dayleaf")),
+                                     dir.filePath(QStringLiteral("../../bin/dayleaf"))}) {
+        const QFileInfo launcher(candidate);
+        if (launcher.isFile() && launcher.isExecutable())
+            return launcher.canonicalFilePath();
+    }
+    return self;
+}
+
+} // namespace
+
 void TTray::AutostartClick(bool checked)
 {
     RunHandler([&] {
         if (checked)
-            TAutostart::Enable(QCoreApplication::applicationFilePath(), QDir::currentPath());
+            TAutostart::Enable(LauncherPath(), QDir::currentPath());
         else
             TAutostart::Disable();
     });

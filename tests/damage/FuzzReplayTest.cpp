@@ -8,6 +8,7 @@
 
 extern "C" int FuzzEventsOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" int FuzzNotesOneInput(const std::uint8_t* data, std::size_t size);
+extern "C" int FuzzICalendarOneInput(const std::uint8_t* data, std::size_t size);
 
 class FuzzReplayTest : public QObject
 {
@@ -41,6 +42,7 @@ void FuzzReplayTest::loadersKeepTheirInvariants()
     // A broken invariant aborts, as it does under the fuzzer.
     QCOMPARE(FuzzEventsOneInput(data, std::size_t(bytes.size())), 0);
     QCOMPARE(FuzzNotesOneInput(data, std::size_t(bytes.size())), 0);
+    QCOMPARE(FuzzICalendarOneInput(data, std::size_t(bytes.size())), 0);
 }
 
 QTEST_GUILESS_MAIN(FuzzReplayTest)

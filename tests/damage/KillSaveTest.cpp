@@ -20,6 +20,7 @@ class KillSaveTest : public QObject
 private slots:
     void killedSaveLeavesOldOrNewFileWhole_data();
     void killedSaveLeavesOldOrNewFileWhole();
+    void killedAddCommandLeavesOldOrNewFileWhole();
 };
 
 void KillSaveTest::killedSaveLeavesOldOrNewFileWhole_data()
@@ -111,6 +112,64 @@ void KillSaveTest::killedSaveLeavesOldOrNewFileWhole()
     // And what is left loads through the real loader.
     const THelperRun load = RunHelper(dir.path(), {"load", kind, fileName});
     QVERIFY2(load.Finished && load.ExitCode == 0, qPrintable(load.Err));
+}
+
+// The same for `dayleaf add`, killed anywhere between its start and its end.
+void KillSaveTest::killedAddCommandLeavesOldOrNewFileWhole()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("Events.txt");
+    const QByteArray oldBytes = MakeEventsFile(1024 * 1024, 1);
+    const QStringList add = {"add", "2026-12-15", "Killed while adding"};
+    auto start = [&](QProcess& child) {
+        child.setWorkingDirectory(dir.path());
+        child.start(QStringLiteral(DAYLEAF_BINARY), add);
+        return child.waitForStarted();
+    };
+
+    // What an undisturbed add writes, and how long it takes.
+    WriteBytes(file, oldBytes);
+    QElapsedTimer clock;
+    clock.start();
+    QProcess once;
+    QVERIFY(start(once));
+    QVERIFY(once.waitForFinished(60000));
+    QCOMPARE(once.exitCode(), 0);
+    const qint64 addMs = qMax<qint64>(clock.elapsed(), 20);
+    const QByteArray newBytes = ReadBytes(file);
+    QVERIFY(newBytes.contains("2026-12-15 Killed while adding\r\n"));
+
+    constexpr int Kills = 60;
+    int sawOld = 0;
+    int sawNew = 0;
+    for (int k = 0; k < Kills; ++k) {
+        WriteBytes(file, oldBytes);
+        QProcess child;
+        QVERIFY(start(child));
+        const auto delayUs = QRandomGenerator::global()->bounded(addMs * 1200);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray now = ReadBytes(file);
+        if (now == oldBytes)
+            ++sawOld;
+        else if (now == newBytes)
+            ++sawNew;
+        else
+            QFAIL(qPrintable(QStringLiteral("kill %1 after %2 us left %3 bytes")
+                                 .arg(k)
+                                 .arg(delayUs)
+                                 .arg(now.size())));
+        for (const QString& name : DirEntries(dir.path())) {
+            if (name != "Events.txt")
+                QFile::remove(dir.filePath(name));
+        }
+    }
+    qInfo("dayleaf add: %d kills, %d left the old file, %d the new one, 0 damaged", Kills, sawOld,
+          sawNew);
+    QVERIFY(sawOld > 0);
+    QVERIFY(sawNew > 0);
 }
 
 QTEST_GUILESS_MAIN(KillSaveTest)

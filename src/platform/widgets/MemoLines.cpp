@@ -17,17 +17,9 @@ QByteArray TLineBytes::Encode(const QString& text, int n)
     const auto filled = Filled.constFind(text);
     if (filled != Filled.cend() && n < filled->size())
         return filled->at(n);
-    // A typed line goes in Windows-1252 only where it reads back as typed, which a text
-    // whose bytes there happen to be UTF-8 would not.
-    if (Typed == TTextEncoding::Windows1252) {
-        if (auto bytes = EncodeText(text, Typed);
-            bytes && (IsAscii(*bytes) || !IsValidUtf8(*bytes)))
-            return *bytes;
-    }
-    // Only a lone surrogate has no UTF-8 form; it gets the replacement character.
-    QByteArray bytes = EncodeText(text, TTextEncoding::Utf8).value_or(text.toUtf8());
-    // From the first such line on, the file is no longer Windows-1252 alone.
-    if (!IsAscii(bytes))
+    QByteArray bytes = EncodeTypedLine(text, Typed);
+    // From the first UTF-8 line on, the file is no longer Windows-1252 alone.
+    if (!IsAscii(bytes) && IsValidUtf8(bytes))
         Typed = TTextEncoding::Utf8;
     return bytes;
 }

@@ -1,0 +1,454 @@
+#include "Commands.h"
+
+#include "CommandWords.h"
+#include "DiaryFolder.h"
+
+#include "DateTime.h"
+#include "Encoding.h"
+#include "Events.h"
+#include "Exceptions.h"
+#include "ICalendar.h"
+#include "StrUtils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QSaveFile>
+#include <QString>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const QString kEventsFile = QStringLiteral("Events.txt");
+
+// Ends a command: status 1 for a failure, 2 for wrong arguments.
+struct TCommandError
+{
+    std::string Message;
+    int Status;
+};
+
+[[noreturn]] void Fail(const std::string& message, int status = 1)
+{
+    throw TCommandError{"dayleaf: " + message + "\n", status};
+}
+
+[[noreturn]] void WrongArguments(const std::string& message)
+{
+    throw TCommandError{"dayleaf: " + message + "\nTry 'dayleaf --help' for the commands.\n", 2};
+}
+
+bool Digits(QByteArrayView text, qsizetype from, qsizetype count)
+{
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+int Number(QByteArrayView text, qsizetype from, qsizetype count)
+{
+    return text.sliced(from, count).toByteArray().toInt();
+}
+
+TDateTime ParseDate(const char* arg)
+{
+    const QByteArrayView text(arg);
+    if (text == "today")
+        return Date();
+    if (text == "tomorrow")
+        return IncDay(Date(), 1);
+    if (text == "yesterday")
+        return IncDay(Date(), -1);
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-' && Digits(text, 0, 4) &&
+        Digits(text, 5, 2) && Digits(text, 8, 2)) {
+        TDateTime date;
+        if (!TryEncodeDate(Number(text, 0, 4), Number(text, 5, 2), Number(text, 8, 2), date))
+            WrongArguments(std::string("impossible date '") + arg + "'");
+        return date;
+    }
+    WrongArguments(std::string("'") + arg +
+                   "' is not a date: give yyyy-mm-dd, today, tomorrow or yesterday");
+}
+
+// The output, written in large blocks; a failed write is a failure of the command.
+class TOutput
+{
+public:
+    void Put(QByteArrayView bytes) { FBuffer.append(bytes.data(), size_t(bytes.size())); }
+    // A text of the diary in UTF-8; each line of a file may have its own encoding.
+    void PutText(QByteArrayView text)
+    {
+        if (IsValidUtf8(text))
+            Put(text);
+        else
+            Put(DecodeLine(text).toUtf8());
+    }
+    void EndLine()
+    {
+        FBuffer += '\n';
+        if (FBuffer.size() >= 1 << 16)
+            Flush();
+    }
+    void Flush()
+    {
+        if (!FBuffer.empty() &&
+            std::fwrite(FBuffer.data(), 1, FBuffer.size(), stdout) != FBuffer.size())
+            Fail("cannot write the output");
+        FBuffer.clear();
+    }
+    void Finish()
+    {
+        Flush();
+        if (std::fflush(stdout) != 0)
+            Fail("cannot write the output");
+    }
+
+private:
+    std::string FBuffer;
+};
+
+// The diary as the window reads it; a missing file is an empty diary.
+void Load(TEvents& events)
+{
+    if (QFileInfo::exists(kEventsFile))
+        events.LoadFromFile(kEventsFile);
+}
+
+// Where a line falls: the month-day of a yearly line, the date of a dated one, as the store
+// matches them (the first 10 characters decide).
+enum class TLineKind
+{
+    None,
+    Yearly,
+    Dated,
+};
+
+TLineKind KindOf(QByteArrayView line, QByteArrayView& key)
+{
+    const QByteArrayView prefix = FirstChars(line, 10);
+    if (Trim(prefix).size() == 5) {
+        key = Chars6To10(prefix);
+        return TLineKind::Yearly;
+    }
+    key = prefix;
+    return prefix.size() == 10 ? TLineKind::Dated : TLineKind::None;
+}
+
+// True when key ("mm-dd" or "yyyy-mm-dd") names a real day, so the line is an event of
+// some date.
+bool RealDay(TLineKind kind, QByteArrayView key)
+{
+    TDateTime date;
+    if (kind == TLineKind::Yearly) {
+        return key.size() == 5 && key[2] == '-' && Digits(key, 0, 2) && Digits(key, 3, 2) &&
+               TryEncodeDate(2000, Number(key, 0, 2), Number(key, 3, 2), date);
+    }
+    return kind == TLineKind::Dated && key[4] == '-' && key[7] == '-' && Digits(key, 0, 4) &&
+           Digits(key, 5, 2) && Digits(key, 8, 2) &&
+           TryEncodeDate(Number(key, 0, 4), Number(key, 5, 2), Number(key, 8, 2), date);
+}
+
+struct TArguments
+{
+    TDiaryFolderRequest Folder;
+    QList<const char*> Words;
+    const char* From = nullptr;
+    const char* To = nullptr;
+};
+
+// The options of a command and its words. After `lastOptionWord` words (0: never) or "--"
+// everything is a word, so a text may begin with a hyphen.
+TArguments ParseArguments(int argc, char* args[], TDiaryFolderRequest folder, bool range,
+                          int lastOptionWord)
+{
+    TArguments parsed;
+    parsed.Folder = folder;
+    const std::string command = args[0];
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = args[i];
+        if (options && arg[0] == '-' && arg[1] != '\0') {
+            auto value = [&](const char* name) -> const char* {
+                const size_t length = std::strlen(name);
+                if (std::strncmp(arg, name, length) == 0 && arg[length] == '=')
+                    return arg + length + 1;
+                if (i + 1 >= argc)
+                    WrongArguments(std::string(name) + " needs a value");
+                return args[++i];
+            };
+            auto is = [&](const char* name) {
+                const size_t length = std::strlen(name);
+                return std::strncmp(arg, name, length) == 0 &&
+                       (arg[length] == '\0' || arg[length] == '=');
+            };
+            if (std::strcmp(arg, "--") == 0) {
+                options = false;
+            } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+                std::fputs(kDayleafUsage, stdout);
+                throw TCommandError{{}, 0};
+            } else if (std::strcmp(arg, "--diary-folder") == 0) {
+                parsed.Folder = {};
+                parsed.Folder.UserFolder = true;
+            } else if (is("--dir")) {
+                parsed.Folder = {};
+                parsed.Folder.Dir = value("--dir");
+                if (*parsed.Folder.Dir == '\0')
+                    WrongArguments("--dir needs a folder");
+            } else if (range && is("--from")) {
+                parsed.From = value("--from");
+            } else if (range && is("--to")) {
+                parsed.To = value("--to");
+            } else {
+                WrongArguments(command + ": unknown option '" + arg + "'");
+            }
+            continue;
+        }
+        parsed.Words.append(arg);
+        if (lastOptionWord > 0 && parsed.Words.size() >= lastOptionWord)
+            options = false;
+    }
+    return parsed;
+}
+
+void EnterFolder(const TDiaryFolderRequest& folder)
+{
+    if (const std::string error = EnterDiaryFolder(folder); !error.empty())
+        throw TCommandError{error, 2};
+}
+
+void ListDay(TDateTime date)
+{
+    TEvents events;
+    Load(events);
+    TStringList texts;
+    events.GetEvents(texts, date);
+    TOutput out;
+    for (int i = 0; i < texts.Count(); ++i) {
+        out.PutText(texts.Get(i));
+        out.EndLine();
+    }
+    out.Finish();
+}
+
+void ListRange(TDateTime from, TDateTime to)
+{
+    TEvents events;
+    Load(events);
+    // One pass over the store: the lines of each key, in store order.
+    QHash<QByteArray, QList<int>> yearly;
+    QHash<QByteArray, QList<int>> dated;
+    QList<QByteArray> lines;
+    lines.reserve(events.Count());
+    for (int i = 0; i < events.Count(); ++i) {
+        lines.append(events.Get(i));
+        QByteArrayView key;
+        switch (KindOf(lines.last(), key)) {
+        case TLineKind::Yearly:
+            yearly[key.toByteArray()].append(i);
+            break;
+        case TLineKind::Dated:
+            dated[key.toByteArray()].append(i);
+            break;
+        case TLineKind::None:
+            break;
+        }
+    }
+    TOutput out;
+    static const QList<int> kNone;
+    for (TDateTime date = from; date <= to; date = IncDay(date, 1)) {
+        const QByteArray dateText = DateText(date);
+        const QList<int>& ofYear = yearly.isEmpty() ? kNone : yearly.value(dateText.mid(5));
+        const QList<int>& ofDate = dated.isEmpty() ? kNone : dated.value(dateText);
+        // Both in store order; merged, they are the day's events as the memo shows them.
+        qsizetype y = 0;
+        qsizetype d = 0;
+        while (y < ofYear.size() || d < ofDate.size()) {
+            const bool takeYearly =
+                d == ofDate.size() || (y < ofYear.size() && ofYear[y] < ofDate[d]);
+            const int index = takeYearly ? ofYear[y++] : ofDate[d++];
+            out.Put(dateText);
+            out.Put(" ");
+            out.PutText(RemoveFirst11(lines[index]));
+            out.EndLine();
+        }
+    }
+    out.Finish();
+}
+
+void Search(const char* needle)
+{
+    if (!IsValidUtf8(needle))
+        WrongArguments("the search text is not valid UTF-8");
+    const QString wanted = QString::fromUtf8(needle);
+    TEvents events;
+    Load(events);
+    TOutput out;
+    for (int i = 0; i < events.Count(); ++i) {
+        const QByteArray line = events.Get(i);
+        QByteArrayView key;
+        const TLineKind kind = KindOf(line, key);
+        if (!RealDay(kind, key))
+            continue;
+        const QByteArrayView text = RemoveFirst11(line);
+        if (!DecodeLine(text).contains(wanted, Qt::CaseInsensitive))
+            continue;
+        out.Put(key);
+        out.Put(" ");
+        out.PutText(text);
+        out.EndLine();
+    }
+    out.Finish();
+}
+
+void Add(TDateTime date, QByteArray text)
+{
+    if (!IsValidUtf8(text))
+        WrongArguments("the event text is not valid UTF-8");
+    // A line break would make the rest a line of its own, under no date.
+    if (text.contains('\n') || text.contains('\r'))
+        WrongArguments("an event text is one line: it cannot hold a line break");
+    if (Trim(text).isEmpty())
+        WrongArguments("the event text is empty");
+    TEvents events;
+    Load(events);
+    text = EncodeTypedLine(QString::fromUtf8(text), events.Encoding());
+    const int before = events.Count();
+    events.AddEvent(text, date);
+    if (events.Count() == before)
+        return; // already there, perhaps in another letter case
+    events.SaveToFile(kEventsFile);
+}
+
+void Export(const QString& fileName)
+{
+    TEvents events;
+    Load(events);
+    const QByteArray data = ExportICalendar(events);
+    if (fileName.isEmpty()) {
+        TOutput out;
+        out.Put(data);
+        out.Finish();
+        return;
+    }
+    // The old file stays whole until the new one is complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        Fail("cannot write " + fileName.toStdString() + ": " + file.errorString().toStdString());
+}
+
+void Import(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail("cannot read " + fileName.toStdString() + ": " + file.errorString().toStdString());
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        Fail("cannot read " + fileName.toStdString() + ": " + file.errorString().toStdString());
+    TEvents events;
+    Load(events);
+    TImportCount count;
+    try {
+        count = ImportICalendar(data, events);
+    } catch (const Exception& error) {
+        Fail(fileName.toStdString() + ": " + error.Message().toStdString());
+    }
+    if (count.Added > 0)
+        events.SaveToFile(kEventsFile);
+    std::fprintf(stderr, "dayleaf: %d events read, %d added", count.Events, count.Added);
+    if (count.Simplified > 0) {
+        std::fprintf(stderr,
+                     "; %d simplified (timed ones as all-day, other repeat rules than every "
+                     "year at their first date only)",
+                     count.Simplified);
+    }
+    if (count.Skipped > 0)
+        std::fprintf(stderr, "; %d without a date or a text skipped", count.Skipped);
+    std::fputs("\n", stderr);
+}
+
+int Run(int argc, char* args[], TDiaryFolderRequest folder)
+{
+    const std::string command = args[0];
+    if (command == "list") {
+        const TArguments parsed = ParseArguments(argc, args, folder, true, 0);
+        if (parsed.Words.size() > 1)
+            WrongArguments("list takes one date");
+        if (parsed.From || parsed.To) {
+            if (!parsed.From || !parsed.To)
+                WrongArguments("list needs both --from and --to");
+            if (!parsed.Words.isEmpty())
+                WrongArguments("list takes either a date or --from and --to");
+            const TDateTime from = ParseDate(parsed.From);
+            const TDateTime to = ParseDate(parsed.To);
+            if (from > to) {
+                WrongArguments(std::string("the range ends before it starts: ") + parsed.From +
+                               " is after " + parsed.To);
+            }
+            EnterFolder(parsed.Folder);
+            ListRange(from, to);
+        } else {
+            const TDateTime date = parsed.Words.isEmpty() ? Date() : ParseDate(parsed.Words[0]);
+            EnterFolder(parsed.Folder);
+            ListDay(date);
+        }
+    } else if (command == "add") {
+        const TArguments parsed = ParseArguments(argc, args, folder, false, 1);
+        if (parsed.Words.size() < 2)
+            WrongArguments("add needs a date and a text");
+        const TDateTime date = ParseDate(parsed.Words[0]);
+        QByteArray text;
+        for (qsizetype i = 1; i < parsed.Words.size(); ++i) {
+            if (i > 1)
+                text += ' ';
+            text += parsed.Words[i];
+        }
+        EnterFolder(parsed.Folder);
+        Add(date, text);
+    } else if (command == "search") {
+        const TArguments parsed = ParseArguments(argc, args, folder, false, 1);
+        if (parsed.Words.size() != 1)
+            WrongArguments("search takes one text (quote it when it has blanks)");
+        EnterFolder(parsed.Folder);
+        Search(parsed.Words[0]);
+    } else if (command == "export" || command == "import") {
+        const TArguments parsed = ParseArguments(argc, args, folder, false, 1);
+        const bool exporting = command == "export";
+        if (parsed.Words.size() > 1 || (!exporting && parsed.Words.isEmpty()))
+            WrongArguments(exporting ? "export takes at most one file" : "import takes one file");
+        // Named from where the command was typed, not from the diary folder.
+        const QString fileName =
+            parsed.Words.isEmpty()
+                ? QString()
+                : QFileInfo(QString::fromLocal8Bit(parsed.Words[0])).absoluteFilePath();
+        EnterFolder(parsed.Folder);
+        if (exporting)
+            Export(fileName);
+        else
+            Import(fileName);
+    }
+    return 0;
+}
+
+} // namespace
+
+extern "C" int DayleafRunCommand(int argc, char* args[], const char* dir, int userFolder)
+{
+    TDiaryFolderRequest folder;
+    folder.Dir = dir;
+    folder.UserFolder = userFolder != 0;
+    try {
+        return Run(argc, args, folder);
+    } catch (const TCommandError& error) {
+        std::fputs(error.Message.c_str(), stderr);
+        return error.Status;
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "dayleaf: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,281 @@
+#include "ICalendar.h"
+
+#include "Encoding.h"
+#include "Events.h"
+#include "Exceptions.h"
+#include "StrUtils.h"
+
+#include <QCryptographicHash>
+
+#include <libical/ical.h>
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+// Yearly events have no year of their own; a leap year, so that 29 February is a date.
+constexpr int kYearlyYear = 2000;
+
+bool Digits(QByteArrayView text)
+{
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+int Number(QByteArrayView text)
+{
+    return text.toByteArray().toInt();
+}
+
+// The date a line is an event of: a yearly line in kYearlyYear. False for a line that is
+// no event of any date.
+bool LineDate(QByteArrayView line, bool& yearly, int& year, int& month, int& day)
+{
+    const QByteArrayView prefix = FirstChars(line, 10);
+    TDateTime date;
+    yearly = Trim(prefix).size() == 5;
+    if (yearly) {
+        const QByteArrayView key = Chars6To10(prefix);
+        year = kYearlyYear;
+        if (key.size() != 5 || key[2] != '-' || !Digits(key.first(2)) || !Digits(key.sliced(3)))
+            return false;
+        month = Number(key.first(2));
+        day = Number(key.sliced(3));
+    } else {
+        if (prefix.size() != 10 || prefix[4] != '-' || prefix[7] != '-' ||
+            !Digits(prefix.first(4)) || !Digits(prefix.sliced(5, 2)) || !Digits(prefix.sliced(8)))
+            return false;
+        year = Number(prefix.first(4));
+        month = Number(prefix.sliced(5, 2));
+        day = Number(prefix.sliced(8));
+    }
+    return TryEncodeDate(year, month, day, date);
+}
+
+struct TComponentFree
+{
+    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+using TComponent = std::unique_ptr<icalcomponent, TComponentFree>;
+
+} // namespace
+
+QByteArray ExportICalendar(const TEvents& events)
+{
+    TComponent calendar(icalcomponent_new_vcalendar());
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(
+        calendar.get(), icalproperty_new_prodid("-//Dayleaf//Dayleaf " DAYLEAF_VERSION "//EN"));
+    const icaltimetype now = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
+    for (int i = 0; i < events.Count(); ++i) {
+        const QByteArray line = events.Get(i);
+        bool yearly;
+        int year, month, day;
+        if (!LineDate(line, yearly, year, month, day))
+            continue; // a note of no date: the window never shows it either
+        QByteArrayView text = RemoveFirst11(line);
+        if (yearly && text.startsWith('*'))
+            text = text.sliced(1);
+        const QByteArray summary = DecodeLine(text).toUtf8();
+        const QByteArray uid =
+            QCryptographicHash::hash(DecodeLine(line).toUtf8(), QCryptographicHash::Sha1).toHex() +
+            "@dayleaf";
+
+        icalcomponent* event = icalcomponent_new_vevent();
+        icalcomponent_add_property(event, icalproperty_new_uid(uid.constData()));
+        icalcomponent_add_property(event, icalproperty_new_dtstamp(now));
+        icaltimetype start = icaltime_null_date();
+        start.year = year;
+        start.month = month;
+        start.day = day;
+        icalproperty* dtstart = icalproperty_new_dtstart(start);
+        icalproperty_add_parameter(dtstart, icalparameter_new_value(ICAL_VALUE_DATE));
+        icalcomponent_add_property(event, dtstart);
+        if (yearly) {
+            icalrecurrencetype rule;
+            icalrecurrencetype_clear(&rule);
+            rule.freq = ICAL_YEARLY_RECURRENCE;
+            icalcomponent_add_property(event, icalproperty_new_rrule(rule));
+        }
+        icalcomponent_add_property(event, icalproperty_new_summary(summary.constData()));
+        icalcomponent_add_component(calendar.get(), event);
+    }
+    char* text = icalcomponent_as_ical_string_r(calendar.get());
+    QByteArray result(text);
+    icalmemory_free_buffer(text);
+    return result;
+}
+
+namespace {
+
+// True when the rule is "every year on the start's month and day", nothing more.
+bool PlainYearly(const icalrecurrencetype& rule, const icaltimetype& start)
+{
+    if (rule.freq != ICAL_YEARLY_RECURRENCE || rule.interval > 1 || rule.count != 0 ||
+        !icaltime_is_null_time(rule.until))
+        return false;
+    auto none = [](const short* by) { return by[0] == ICAL_RECURRENCE_ARRAY_MAX; };
+    auto only = [](const short* by, int value) {
+        return by[0] == ICAL_RECURRENCE_ARRAY_MAX ||
+               (by[0] == value && by[1] == ICAL_RECURRENCE_ARRAY_MAX);
+    };
+    return none(rule.by_second) && none(rule.by_minute) && none(rule.by_hour) &&
+           none(rule.by_day) && none(rule.by_year_day) && none(rule.by_week_no) &&
+           none(rule.by_set_pos) && only(rule.by_month, start.month) &&
+           only(rule.by_month_day, start.day);
+}
+
+// The SUMMARY values of the file's VEVENTs in file order, unescaped, blanks and all: libical
+// trims a value's leading and trailing blanks, which are part of a diary text. Only used
+// where libical read the same text apart from those blanks.
+QList<QByteArray> RawSummaries(const QByteArray& data)
+{
+    QByteArray unfolded = data;
+    unfolded.replace("\r\n", "\n").replace("\n ", "").replace("\n\t", "");
+    QList<QByteArray> summaries;
+    QList<QByteArray> open; // the components the line is in
+    for (const QByteArray& line : unfolded.split('\n')) {
+        const QByteArray name = line.left(line.indexOf(':')).toUpper();
+        const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed().toUpper();
+        if (name == "BEGIN") {
+            open.append(value);
+            if (value == "VEVENT")
+                summaries.append(QByteArray());
+        } else if (name == "END") {
+            if (!open.isEmpty())
+                open.removeLast();
+        } else if (!open.isEmpty() && open.last() == "VEVENT" && !summaries.isEmpty() &&
+                   (line.toUpper().startsWith("SUMMARY:") ||
+                    line.toUpper().startsWith("SUMMARY;"))) {
+            // The value follows the first colon outside a quoted parameter.
+            bool quoted = false;
+            qsizetype colon = -1;
+            for (qsizetype i = 7; i < line.size() && colon < 0; ++i) {
+                if (line[i] == '"')
+                    quoted = !quoted;
+                else if (line[i] == ':' && !quoted)
+                    colon = i;
+            }
+            QByteArray text;
+            for (qsizetype i = colon + 1; colon >= 0 && i < line.size(); ++i) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    const char next = line[++i];
+                    text += next == 'n' || next == 'N' ? '\n' : next;
+                } else {
+                    text += line[i];
+                }
+            }
+            summaries.last() = text;
+        }
+    }
+    return summaries;
+}
+
+struct TImport
+{
+    TEvents& Events;
+    TImportCount Count;
+    QList<QByteArray> RawSummaries;
+    qsizetype Seen = 0;
+};
+
+void ImportEvent(icalcomponent* event, TImport& import)
+{
+    TEvents& events = import.Events;
+    TImportCount& count = import.Count;
+    ++count.Events;
+    icaltimetype start = icalcomponent_get_dtstart(event);
+    const char* summaryText = icalcomponent_get_summary(event);
+    QByteArray summary = summaryText ? QByteArray(summaryText) : QByteArray();
+    const qsizetype index = import.Seen++;
+    if (index < import.RawSummaries.size() && Trim(import.RawSummaries[index]) == Trim(summary) &&
+        !Trim(summary).isEmpty())
+        summary = import.RawSummaries[index];
+    if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start) || Trim(summary).isEmpty()) {
+        ++count.Skipped;
+        return;
+    }
+    bool simplified = false;
+    if (!start.is_date) {
+        simplified = true;
+        if (icaltime_is_utc(start)) {
+            // A moment in UTC falls on the local date here.
+            const time_t moment = icaltime_as_timet(start);
+            std::tm local{};
+            localtime_r(&moment, &local);
+            start.year = local.tm_year + 1900;
+            start.month = local.tm_mon + 1;
+            start.day = local.tm_mday;
+        }
+    }
+    bool yearly = false;
+    int rules = 0;
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
+        ++rules;
+        yearly = PlainYearly(icalproperty_get_rrule(p), start);
+    }
+    if (rules > 1 || (rules == 1 && !yearly) ||
+        icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) ||
+        icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY)) {
+        simplified = true;
+        yearly = yearly && rules == 1;
+    }
+    // A line break would end the line in the store: the text is one line.
+    if (summary.contains('\n') || summary.contains('\r')) {
+        summary.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
+        simplified = true;
+    }
+    if (yearly)
+        summary.prepend('*');
+    else if (summary.startsWith('*'))
+        summary.prepend(' '); // stays an event of its one date
+    if (simplified)
+        ++count.Simplified;
+
+    TDateTime date;
+    if (!TryEncodeDate(start.year, start.month, start.day, date)) {
+        ++count.Skipped;
+        return;
+    }
+    summary = EncodeTypedLine(QString::fromUtf8(summary), events.Encoding());
+    const int before = events.Count();
+    events.AddEvent(summary, date);
+    count.Added += events.Count() - before;
+}
+
+} // namespace
+
+TImportCount ImportICalendar(const QByteArray& data, TEvents& events)
+{
+    if (!IsValidUtf8(data))
+        throw Exception(QStringLiteral("the file is not UTF-8 text"));
+    // A damaged file is a message, never an abort.
+    icalerror_set_errors_are_fatal(0);
+    TComponent root(icalparser_parse_string(data.constData()));
+    if (!root)
+        throw Exception(QStringLiteral("the file holds no iCalendar data"));
+    TImport import{events, {}, RawSummaries(data)};
+    if (icalcomponent_isa(root.get()) == ICAL_VEVENT_COMPONENT) {
+        ImportEvent(root.get(), import);
+        return import.Count;
+    }
+    if (icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT &&
+        icalcomponent_isa(root.get()) != ICAL_XROOT_COMPONENT)
+        throw Exception(QStringLiteral("the file holds no iCalendar data"));
+    for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
+        if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT) {
+            ImportEvent(c, import);
+        } else if (icalcomponent_isa(c) == ICAL_VCALENDAR_COMPONENT) {
+            for (icalcomponent* e = icalcomponent_get_first_component(c, ICAL_VEVENT_COMPONENT); e;
+                 e = icalcomponent_get_next_component(c, ICAL_VEVENT_COMPONENT))
+                ImportEvent(e, import);
+        }
+    }
+    return import.Count;
+}

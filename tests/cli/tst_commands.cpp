@@ -1,0 +1,444 @@
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// dayleaf with a command word: what it prints, what it writes to Events.txt, and that it
+// needs no display.
+class TestCommands : public QObject
+{
+    Q_OBJECT
+
+    struct TRun
+    {
+        int ExitCode = -1;
+        QByteArray Out;
+        QByteArray Err;
+    };
+
+    static TRun Run(const QString& dir, const QStringList& args,
+                    QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+    {
+        QProcess process;
+        process.setWorkingDirectory(dir);
+        env.remove("DAYLEAF_DIR");
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(DAYLEAF_BINARY), args);
+        TRun run;
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+            return run;
+        run.ExitCode = process.exitCode();
+        run.Out = process.readAllStandardOutput();
+        run.Err = process.readAllStandardError();
+        return run;
+    }
+
+    static QByteArray ReadBytes(const QString& fileName)
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return "<missing>";
+        return file.readAll();
+    }
+
+    // A diary as the tests below expect it: <missing> for no file at all.
+    static void WriteDiary(const QString& dir, const QByteArray& bytes)
+    {
+        if (bytes == "<missing>")
+            return;
+        QFile file(dir + "/Events.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    // A yearly birthday, two dated events on its day, one on 29 February of a leap year, a
+    // hand-edited line of no date and one that is a date alone.
+    static QByteArray Diary()
+    {
+        return "just a note\r\n"
+               "     02-29 *Leap day\r\n"
+               "     05-03 *Birthday\r\n"
+               "2026-05-03\r\n"
+               "2026-05-03 Dentist\r\n"
+               "2026-05-03 dinner with Ana\r\n"
+               "2027-01-10 Café\r\n";
+    }
+
+private slots:
+    void addStoresTheLineAsTypingItIntoTheMemoWould_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("dated, into a folder without a diary")
+            << QByteArray("<missing>") << QStringList{"2026-12-15", "Dentist"}
+            << QByteArray("2026-12-15 Dentist\r\n");
+        QTest::newRow("the words joined by one blank")
+            << QByteArray() << QStringList{"2026-12-15", "Buy", "milk"}
+            << QByteArray("2026-12-15 Buy milk\r\n");
+        QTest::newRow("a leading star is yearly")
+            << QByteArray() << QStringList{"2001-05-03", "*Birthday"}
+            << QByteArray("     05-03 *Birthday\r\n");
+        QTest::newRow("yearly on 29 February") << QByteArray() << QStringList{"2028-02-29", "*Leap"}
+                                               << QByteArray("     02-29 *Leap\r\n");
+        QTest::newRow("leading blanks kept; blank then star is dated")
+            << QByteArray() << QStringList{"2026-12-15", "  *not yearly "}
+            << QByteArray("2026-12-15   *not yearly \r\n");
+        QTest::newRow("a text that begins with a hyphen")
+            << QByteArray() << QStringList{"2026-12-15", "-5", "degrees"}
+            << QByteArray("2026-12-15 -5 degrees\r\n");
+        QTest::newRow("a year below 1000")
+            << QByteArray() << QStringList{"0999-05-03", "x"} << QByteArray("0999-05-03 x\r\n");
+        QTest::newRow("in its sorted place")
+            << QByteArray("     05-03 *Birthday\r\n2026-01-01 New year\r\n2027-01-01 Later\r\n")
+            << QStringList{"2026-06-01", "Summer"}
+            << QByteArray("     05-03 *Birthday\r\n2026-01-01 New year\r\n2026-06-01 Summer\r\n"
+                          "2027-01-01 Later\r\n");
+        // Nothing is written, so the file keeps even its own order and line ends.
+        QTest::newRow("a duplicate in another letter case adds nothing")
+            << QByteArray("2026-12-15 Meeting\n2026-01-01 x\n")
+            << QStringList{"2026-12-15", "meeting"}
+            << QByteArray("2026-12-15 Meeting\n2026-01-01 x\n");
+        QTest::newRow("a Windows-1252 diary stays Windows-1252")
+            << QByteArray("2026-12-15 Caf\xe9\r\n") << QStringList{"2026-12-15", "Crème"}
+            << QByteArray("2026-12-15 Caf\xe9\r\n2026-12-15 Cr\xe8me\r\n");
+        QTest::newRow("a text Windows-1252 cannot hold is UTF-8, the other lines keep their bytes")
+            << QByteArray("2026-12-15 Caf\xe9\r\n") << QStringList{"2026-12-15", "日記"}
+            << QByteArray("2026-12-15 Caf\xe9\r\n2026-12-15 日記\r\n");
+        QTest::newRow("--dir after the command word")
+            << QByteArray("<missing>") << QStringList{"--dir", ".", "2026-12-15", "x"}
+            << QByteArray("2026-12-15 x\r\n");
+    }
+    void addStoresTheLineAsTypingItIntoTheMemoWould()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        WriteDiary(dir.path(), before);
+        const TRun run = Run(dir.path(), QStringList{"add"} + args);
+        QVERIFY2(run.ExitCode == 0, run.Err.constData());
+        QCOMPARE(run.Out, QByteArray());
+        QCOMPARE(run.Err, QByteArray());
+        QCOMPARE(ReadBytes(dir.path() + "/Events.txt"), after);
+    }
+
+    void wrongArgumentsAreRefusedAndWriteNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("empty text") << QStringList{"add", "2026-12-15", ""} << 2
+                                    << QByteArray("dayleaf: the event text is empty\n");
+        QTest::newRow("blank text") << QStringList{"add", "2026-12-15", " \t", " "} << 2
+                                    << QByteArray("dayleaf: the event text is empty\n");
+        QTest::newRow("no text") << QStringList{"add", "2026-12-15"} << 2
+                                 << QByteArray("dayleaf: add needs a date and a text\n");
+        QTest::newRow("a line break in the text")
+            << QStringList{"add", "2026-12-15", "one\ntwo"} << 2
+            << QByteArray("dayleaf: an event text is one line");
+        QTest::newRow("impossible date") << QStringList{"add", "2026-02-30", "x"} << 2
+                                         << QByteArray("dayleaf: impossible date '2026-02-30'\n");
+        QTest::newRow("year 0") << QStringList{"add", "0000-01-01", "x"} << 2
+                                << QByteArray("dayleaf: impossible date '0000-01-01'\n");
+        QTest::newRow("not a date") << QStringList{"add", "15.12.2026", "x"} << 2
+                                    << QByteArray("dayleaf: '15.12.2026' is not a date");
+        QTest::newRow("impossible date in a range")
+            << QStringList{"list", "--from", "2026-01-01", "--to", "2026-13-01"} << 2
+            << QByteArray("dayleaf: impossible date '2026-13-01'\n");
+        QTest::newRow("a range without its end")
+            << QStringList{"list", "--from", "2026-01-01"} << 2
+            << QByteArray("dayleaf: list needs both --from and --to\n");
+        QTest::newRow("a range backwards")
+            << QStringList{"list", "--from", "2026-02-01", "--to", "2026-01-01"} << 2
+            << QByteArray("dayleaf: the range ends before it starts");
+        QTest::newRow("unknown option") << QStringList{"list", "--bogus"} << 2
+                                        << QByteArray("dayleaf: list: unknown option '--bogus'\n");
+        QTest::newRow("search without a text")
+            << QStringList{"search"} << 2 << QByteArray("dayleaf: search takes one text");
+        QTest::newRow("a folder that is not there")
+            << QStringList{"add", "--dir", "not-there", "2026-12-15", "x"} << 2
+            << QByteArray("dayleaf: cannot use the diary folder 'not-there'");
+        // A diary that cannot be read is not replaced by one holding only the new line.
+        QTest::newRow("an unreadable diary")
+            << QStringList{"add", "2026-12-15", "x"} << 1
+            << QByteArray("dayleaf: Cannot open file Events.txt\n");
+    }
+    void wrongArgumentsAreRefusedAndWriteNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, err);
+        QTemporaryDir dir;
+        const bool unreadable = QString(QTest::currentDataTag()) == "an unreadable diary";
+        if (unreadable)
+            QVERIFY(QDir(dir.path()).mkdir("Events.txt"));
+        else
+            WriteDiary(dir.path(), Diary());
+        const TRun run = Run(dir.path(), args);
+        QCOMPARE(run.ExitCode, exitCode);
+        QVERIFY2(run.Err.startsWith(err), run.Err.constData());
+        QCOMPARE(run.Out, QByteArray());
+        if (unreadable)
+            QVERIFY(QFileInfo(dir.path() + "/Events.txt").isDir());
+        else
+            QCOMPARE(ReadBytes(dir.path() + "/Events.txt"), Diary());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"Events.txt"});
+    }
+
+    void listAndSearchPrintTheDiary_data()
+    {
+        QTest::addColumn<QByteArray>("diary");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("a day: yearly first, a date alone as an empty text")
+            << Diary() << QStringList{"list", "2026-05-03"}
+            << QByteArray("*Birthday\n\nDentist\ndinner with Ana\n");
+        QTest::newRow("a yearly event in another year")
+            << Diary() << QStringList{"list", "1990-05-03"} << QByteArray("*Birthday\n");
+        QTest::newRow("a day without events")
+            << Diary() << QStringList{"list", "2026-05-04"} << QByteArray();
+        QTest::newRow("no diary at all")
+            << QByteArray("<missing>") << QStringList{"list", "2026-05-03"} << QByteArray();
+        QTest::newRow("a range, yearly events under each of their dates")
+            << Diary() << QStringList{"list", "--from", "2026-05-03", "--to", "2028-02-29"}
+            << QByteArray("2026-05-03 *Birthday\n2026-05-03 \n2026-05-03 Dentist\n"
+                          "2026-05-03 dinner with Ana\n2027-01-10 Café\n"
+                          "2027-05-03 *Birthday\n2028-02-29 *Leap day\n");
+        QTest::newRow("a range of one day, options as --from=")
+            << Diary() << QStringList{"list", "--from=2027-01-10", "--to=2027-01-10"}
+            << QByteArray("2027-01-10 Café\n");
+        QTest::newRow("29 February only in leap years")
+            << Diary() << QStringList{"list", "--from", "2027-02-28", "--to", "2027-03-01"}
+            << QByteArray();
+        QTest::newRow("search ignores case, yearly with month and day")
+            << Diary() << QStringList{"search", "DIN"}
+            << QByteArray("2026-05-03 dinner with Ana\n");
+        QTest::newRow("search finds yearly lines, never notes of no date")
+            << Diary() << QStringList{"search", "a"}
+            << QByteArray("02-29 *Leap day\n05-03 *Birthday\n2026-05-03 dinner with Ana\n"
+                          "2027-01-10 Café\n");
+        QTest::newRow("search ignores the case of non-ASCII letters")
+            << Diary() << QStringList{"search", "CAFÉ"} << QByteArray("2027-01-10 Café\n");
+        QTest::newRow("a Windows-1252 diary prints as UTF-8")
+            << QByteArray("2026-12-15 Caf\xe9\r\n") << QStringList{"list", "2026-12-15"}
+            << QByteArray("Café\n");
+        QTest::newRow("--dir before the command word")
+            << Diary() << QStringList{"--dir", ".", "list", "2027-01-10"} << QByteArray("Café\n");
+    }
+    void listAndSearchPrintTheDiary()
+    {
+        QFETCH(QByteArray, diary);
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, out);
+        QTemporaryDir dir;
+        WriteDiary(dir.path(), diary);
+        const TRun run = Run(dir.path(), args);
+        QVERIFY2(run.ExitCode == 0, run.Err.constData());
+        QCOMPARE(run.Err, QByteArray());
+        QCOMPARE(run.Out, out);
+        // Reading writes nothing, not even an empty diary.
+        QCOMPARE(ReadBytes(dir.path() + "/Events.txt"), diary);
+    }
+
+    void relativeDayWordsAreTheLocalDate_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("today") << "today" << 0;
+        QTest::newRow("tomorrow") << "tomorrow" << 1;
+        QTest::newRow("yesterday") << "yesterday" << -1;
+    }
+    void relativeDayWordsAreTheLocalDate()
+    {
+        QFETCH(QString, word);
+        QFETCH(int, offset);
+        QTemporaryDir dir;
+        QDate before;
+        TRun run;
+        do { // again if the run straddled midnight
+            before = QDate::currentDate();
+            QFile::remove(dir.path() + "/Events.txt");
+            run = Run(dir.path(), {"add", word, "x"});
+        } while (QDate::currentDate() != before);
+        QCOMPARE(run.ExitCode, 0);
+        const QByteArray date = before.addDays(offset).toString(Qt::ISODate).toLatin1();
+        QCOMPARE(ReadBytes(dir.path() + "/Events.txt"), date + " x\r\n");
+        QCOMPARE(Run(dir.path(), {"list", word}).Out, QByteArray("x\n"));
+    }
+
+    void commandsNeedNoDisplayAndMapNoWidgetLibrary()
+    {
+        QTemporaryDir dir;
+        WriteDiary(dir.path(), Diary());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", "no-such-platform");
+        env.insert("LD_DEBUG", "files"); // the loader names every library it maps
+        const TRun run = Run(dir.path(), {"add", "2026-05-03", "Dentist again"}, env);
+        QCOMPARE(run.ExitCode, 0);
+        QVERIFY(run.Err.contains("libQt6Core"));
+        QVERIFY2(!run.Err.contains("libQt6Gui") && !run.Err.contains("libQt6Widgets"),
+                 "a command mapped a widget library");
+        QVERIFY(ReadBytes(dir.path() + "/Events.txt").contains("2026-05-03 Dentist again\r\n"));
+    }
+
+    void importTakesEveryEventAsTheDiaryCanHoldIt()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir("start"));
+        QVERIFY(QDir(root.path()).mkdir("diary"));
+        QVERIFY(QFile::copy(DAYLEAF_TEST_DATA "/cli/calendar.ics",
+                            root.path() + "/start/calendar.ics"));
+        const QByteArray expected = ReadBytes(DAYLEAF_TEST_DATA "/cli/calendar.Events.txt");
+        const QByteArray summary = "dayleaf: 8 events read, %1 added; 2 simplified (timed ones as "
+                                   "all-day, other repeat rules than every year at their first "
+                                   "date only); 1 without a date or a text skipped\n";
+        // The file is named from where the command runs, the diary is elsewhere.
+        for (const char* added : {"7", "0"}) {
+            const TRun run =
+                Run(root.path() + "/start", {"import", "--dir", "../diary", "calendar.ics"});
+            QCOMPARE(run.ExitCode, 0);
+            QCOMPARE(run.Out, QByteArray());
+            QCOMPARE(run.Err, QByteArray(summary).replace("%1", added));
+            QCOMPARE(ReadBytes(root.path() + "/diary/Events.txt"), expected);
+        }
+    }
+
+    void importRefusesWhatItCannotRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("missing") << QByteArray("<missing>") << QByteArray("dayleaf: cannot read ");
+        QTest::newRow("not iCalendar")
+            << QByteArray("Dear diary,\r\nnothing here.\r\n") << QByteArray("dayleaf: ");
+        QTest::newRow("not UTF-8")
+            << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20261201\r\n"
+                          "SUMMARY:Caf\xe9\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+            << QByteArray("dayleaf: ");
+    }
+    void importRefusesWhatItCannotRead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, err);
+        QTemporaryDir dir;
+        WriteDiary(dir.path(), Diary());
+        if (file != "<missing>") {
+            QFile ics(dir.path() + "/in.ics");
+            QVERIFY(ics.open(QIODevice::WriteOnly));
+            ics.write(file);
+        }
+        const TRun run = Run(dir.path(), {"import", "in.ics"});
+        QCOMPARE(run.ExitCode, 1);
+        QVERIFY2(run.Err.startsWith(err) && run.Err.contains("in.ics"), run.Err.constData());
+        QCOMPARE(ReadBytes(dir.path() + "/Events.txt"), Diary());
+    }
+
+    void exportIsReadByAnotherReaderAndImportsBackByteForByte()
+    {
+        QTemporaryDir root;
+        for (const char* folder : {"diary", "empty"})
+            QVERIFY(QDir(root.path()).mkdir(folder));
+        const QString diary = root.path() + "/diary";
+        const QList<QStringList> adds = {
+            {"2026-02-28", "*Leap day"}, // stored under 02-28, entered in a non-leap year
+            {"2028-02-29", "*Leap day"},
+            {"2001-05-03", "*Birthday, with; a \\ backslash"},
+            {"2026-05-03", "  indented "},
+            {"2026-05-03", " *not yearly"},
+            {"0999-01-01", "Long ago"},
+            {"2027-01-10", "Café Müller – a text long enough that the writer has to fold it "
+                           "over lines, 日本語で"},
+        };
+        for (const QStringList& add : adds)
+            QCOMPARE(Run(diary, QStringList{"add"} + add).ExitCode, 0);
+        const QByteArray original = ReadBytes(diary + "/Events.txt");
+
+        const TRun toFile = Run(diary, {"export", "../out.ics"});
+        QCOMPARE(toFile.ExitCode, 0);
+        QCOMPARE(toFile.Err, QByteArray());
+        const TRun toOutput = Run(diary, {"export"});
+        QCOMPARE(toOutput.ExitCode, 0);
+        QFile second(root.path() + "/second.ics");
+        QVERIFY(second.open(QIODevice::WriteOnly));
+        second.write(toOutput.Out);
+        second.close();
+
+        QStringList seen[2];
+        for (int i = 0; i < 2; ++i) {
+            QProcess reader;
+            reader.start(QStringLiteral(DAYLEAF_READ_ICS),
+                         {root.path() + (i == 0 ? "/out.ics" : "/second.ics")});
+            QVERIFY(reader.waitForFinished(30000));
+            QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+            seen[i] =
+                QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        }
+        // The same line has the same UID in every export.
+        QCOMPARE(seen[0], seen[1]);
+        QStringList events;
+        for (const QString& event : seen[0]) {
+            const QString uid = event.section('|', 4);
+            QVERIFY2(QRegularExpression("^[0-9a-f]{40}@dayleaf$").match(uid).hasMatch(),
+                     qPrintable(event));
+            events << event.section('|', 0, 3);
+        }
+        QCOMPARE(events, QStringList({"2000-02-28|date|FREQ=YEARLY|Leap day",
+                                      "2000-02-29|date|FREQ=YEARLY|Leap day",
+                                      "2000-05-03|date|FREQ=YEARLY|Birthday, with; a \\ backslash",
+                                      "0999-01-01|date|-|Long ago", "2026-05-03|date|-|  indented ",
+                                      "2026-05-03|date|-| *not yearly",
+                                      "2027-01-10|date|-|Café Müller – a text long enough that the "
+                                      "writer has to fold it over lines, 日本語で"}));
+
+        const TRun back = Run(root.path() + "/empty", {"import", "../out.ics"});
+        QCOMPARE(back.ExitCode, 0);
+        QCOMPARE(back.Err, QByteArray("dayleaf: 7 events read, 7 added\n"));
+        QCOMPARE(ReadBytes(root.path() + "/empty/Events.txt"), original);
+    }
+
+    void aCommandWhileTheWindowIsOpenLosesNothing()
+    {
+        QTemporaryDir dir;
+        WriteDiary(dir.path(), "2026-05-03 Dentist\r\n");
+        QProcess window;
+        window.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DAYLEAF_DIR");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        window.setProcessEnvironment(env);
+        window.start(QStringLiteral(DAYLEAF_BINARY), {});
+        QVERIFY(window.waitForStarted());
+        // The window has read the diary once it has created the notes file.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.path() + "/Notes.txt"), 20000);
+
+        QCOMPARE(Run(dir.path(), {"add", "2026-05-04", "Added from a shell"}).ExitCode, 0);
+        // Ending the session saves the window's events over the file it read at start.
+        window.terminate();
+        QVERIFY(window.waitForFinished(20000));
+        QCOMPARE(ReadBytes(dir.path() + "/Events.txt"),
+                 QByteArray("2026-05-03 Dentist\r\n2026-05-04 Added from a shell\r\n"));
+    }
+
+    void helpListsTheCommands()
+    {
+        QTemporaryDir dir;
+        for (const QStringList& args : {QStringList{"--help"}, QStringList{"list", "--help"}}) {
+            const TRun run = Run(dir.path(), args);
+            QCOMPARE(run.ExitCode, 0);
+            for (const char* part :
+                 {"--dir DIR", "--diary-folder", "--minimized", "list [DATE]",
+                  "list --from DATE --to DATE", "add DATE TEXT...", "search TEXT", "export [FILE]",
+                  "import FILE", "today, tomorrow or yesterday"})
+                QVERIFY2(run.Out.contains(part), part);
+        }
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommands)
+#include "tst_commands.moc"
