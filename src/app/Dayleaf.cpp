@@ -1,3 +1,4 @@
+#include "CommandWords.h"
 #include "DiaryFolder.h"
 #include "Main.h"
 #include "SessionEnd.h"
@@ -14,19 +15,6 @@
 #include <cstring>
 
 namespace {
-
-const char kUsage[] =
-    "Usage: dayleaf [--dir DIR | --diary-folder] [--minimized]\n"
-    "A desk calendar and diary. Keeps Events.txt and Notes.txt in the diary folder: the\n"
-    "current folder, or $DAYLEAF_DIR when that is set.\n"
-    "\n"
-    "  --dir DIR       keep the diary in the folder DIR, which must exist\n"
-    "  --diary-folder  keep the diary in the user's diary folder: $DAYLEAF_DIR, else\n"
-    "                  $XDG_DATA_HOME/dayleaf (~/.local/share/dayleaf), created if missing\n"
-    "                  (the desktop menu starts Dayleaf this way)\n"
-    "  --minimized     start with only the notification-area icon showing\n"
-    "  --help          show this help and exit\n"
-    "  --version       show the version and exit\n";
 
 // Qt's own options that take a value; QApplication removes them from the arguments.
 bool IsQtOptionWithValue(const char* arg)
@@ -62,7 +50,7 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            std::fputs(kUsage, stdout);
+            std::fputs(kDayleafUsage, stdout);
             return 0;
         }
         if (std::strcmp(arg, "--version") == 0) {
