@@ -605,7 +605,7 @@ private slots:
             QVERIFY(box->Text.contains(QStringLiteral("\"Events (damaged 2001-05-05 ")));
         }
         const QStringList kept =
-            QDir().entryList({QStringLiteral("Events (damaged 2001-05-05 ????).txt")});
+            QDir().entryList({QStringLiteral("Events (damaged 2001-05-05 ???\?).txt")});
         QCOMPARE(kept.size(), 1);
         QCOMPARE(ReadBytes(kept[0]), Fixture("events-nul.txt"));
         QCOMPARE(FForm->EventsMemo->toPlainText(), QStringLiteral("Dentist\n"));
@@ -651,7 +651,7 @@ private slots:
             QVERIFY(box->Text.contains(QStringLiteral("\"Notes (damaged 2001-05-05 ")));
         }
         const QStringList kept =
-            QDir().entryList({QStringLiteral("Notes (damaged 2001-05-05 ????).txt")});
+            QDir().entryList({QStringLiteral("Notes (damaged 2001-05-05 ???\?).txt")});
         QCOMPARE(kept.size(), 1);
         QCOMPARE(ReadBytes(kept[0]), Fixture("notes-frame-mark.txt"));
         QVERIFY(FForm->close());
