@@ -234,14 +234,14 @@ void ImportEvent(icalcomponent* event, TImport& import)
         summary.prepend('*');
     else if (summary.startsWith('*'))
         summary.prepend(' '); // stays an event of its one date
-    if (simplified)
-        ++count.Simplified;
-
     TDateTime date;
     if (!TryEncodeDate(start.year, start.month, start.day, date)) {
         ++count.Skipped;
         return;
     }
+    // Only an event that is added can have been simplified.
+    if (simplified)
+        ++count.Simplified;
     summary = EncodeTypedLine(QString::fromUtf8(summary), events.Encoding());
     const int before = events.Count();
     events.AddEvent(summary, date);
