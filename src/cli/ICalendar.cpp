@@ -1,5 +1,7 @@
 #include "ICalendar.h"
 
+#include <algorithm>
+
 #include "Encoding.h"
 #include "Events.h"
 #include "Exceptions.h"
@@ -228,6 +230,16 @@ void ImportEvent(icalcomponent* event, TImport& import)
     // A line break would end the line in the store: the text is one line.
     if (summary.contains('\n') || summary.contains('\r')) {
         summary.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
+        simplified = true;
+    }
+    // Other control characters (but the tab) do not survive an export: they become blanks.
+    if (std::any_of(summary.cbegin(), summary.cend(), [](char c) {
+            return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f';
+        })) {
+        for (char& c : summary) {
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f')
+                c = ' ';
+        }
         simplified = true;
     }
     if (yearly)
