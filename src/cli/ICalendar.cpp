@@ -1,7 +1,5 @@
 #include "ICalendar.h"
 
-#include <algorithm>
-
 #include "Encoding.h"
 #include "Events.h"
 #include "Exceptions.h"
@@ -233,14 +231,11 @@ void ImportEvent(icalcomponent* event, TImport& import)
         simplified = true;
     }
     // Other control characters (but the tab) do not survive an export: they become blanks.
-    if (std::any_of(summary.cbegin(), summary.cend(), [](char c) {
-            return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f';
-        })) {
-        for (char& c : summary) {
-            if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f')
-                c = ' ';
+    for (char& c : summary) {
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f') {
+            c = ' ';
+            simplified = true;
         }
-        simplified = true;
     }
     if (yearly)
         summary.prepend('*');
