@@ -35,7 +35,7 @@ const QByteArrayList& DiaryLines()
     return lines;
 }
 
-void BM_WholeFile_Ours(benchmark::State& state)
+void BM_WholeFile(benchmark::State& state)
 {
     const QByteArray& data = Diary();
     for (auto _ : state)
@@ -43,16 +43,8 @@ void BM_WholeFile_Ours(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 
-void BM_WholeFile_Qt(benchmark::State& state)
-{
-    const QByteArray& data = Diary();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QByteArrayView(data).isValidUtf8());
-    state.SetBytesProcessed(state.iterations() * data.size());
-}
-
 // The line-by-line check of a file that mixes encodings, and of the sort's comparisons.
-void BM_EachLine_Ours(benchmark::State& state)
+void BM_EachLine(benchmark::State& state)
 {
     const QByteArrayList& lines = DiaryLines();
     for (auto _ : state) {
@@ -64,23 +56,9 @@ void BM_EachLine_Ours(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * Diary().size());
 }
 
-void BM_EachLine_Qt(benchmark::State& state)
-{
-    const QByteArrayList& lines = DiaryLines();
-    for (auto _ : state) {
-        int valid = 0;
-        for (const QByteArray& line : lines)
-            valid += QByteArrayView(line).isValidUtf8();
-        benchmark::DoNotOptimize(valid);
-    }
-    state.SetBytesProcessed(state.iterations() * Diary().size());
-}
-
 } // namespace
 
-BENCHMARK(BM_WholeFile_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeFile_Qt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EachLine_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EachLine_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EachLine)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

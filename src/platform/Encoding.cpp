@@ -1,12 +1,10 @@
 #include "Encoding.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include <QStringDecoder>
 
 namespace {
 
+// Ours: Qt knows Windows-1252 only through ICU, where it was built with it.
 // 0x80..0x9F of Windows-1252. The five bytes it leaves undefined map to the C1 control
 // of the same value, so that every byte survives a decode and encode.
 constexpr char16_t kHigh1252[32] = {
@@ -27,58 +25,6 @@ int Encode1252(char16_t c)
 }
 
 } // namespace
-
-bool IsValidUtf8(QByteArrayView bytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        // Diaries are mostly ASCII: skip it eight bytes at a time.
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            if (word & 0x8080808080808080ull)
-                break;
-            p += 8;
-        }
-        if (p == end)
-            break;
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            if (c == 0xE0)
-                lo = 0xA0; // overlong
-            else if (c == 0xED)
-                hi = 0x9F; // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            if (c == 0xF0)
-                lo = 0x90; // overlong
-            else if (c == 0xF4)
-                hi = 0x8F; // above U+10FFFF
-        } else {
-            return false;
-        }
-        if (end - p <= extra)
-            return false;
-        if (p[1] < lo || p[1] > hi)
-            return false;
-        for (int i = 2; i <= extra; ++i) {
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
-        }
-        p += extra + 1;
-    }
-    return true;
-}
 
 TTextEncoding DetectEncoding(QByteArrayView bytes)
 {

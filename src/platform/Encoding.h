@@ -15,7 +15,10 @@ enum class TTextEncoding
 };
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(QByteArrayView bytes);
+inline bool IsValidUtf8(QByteArrayView bytes)
+{
+    return bytes.isValidUtf8();
+}
 TTextEncoding DetectEncoding(QByteArrayView bytes);
 bool IsAscii(QByteArrayView bytes);
 // One line of a file that may mix encodings: valid UTF-8 as UTF-8, anything else as

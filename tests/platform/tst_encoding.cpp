@@ -30,6 +30,8 @@ void TestEncoding::detectsStrictUtf8_data()
     QTest::newRow("lone continuation") << QByteArray("\x80") << false;
     QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << false;
     QTest::newRow("overlong three-byte") << QByteArray("\xe0\x80\xaf") << false;
+    QTest::newRow("overlong four-byte") << QByteArray("\xf0\x8f\xbf\xbf") << false;
+    QTest::newRow("noncharacter U+FFFE") << QByteArray("\xef\xbf\xbe") << true;
     QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
     QTest::newRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
     QTest::newRow("truncated at end") << QByteArray("ab\xe2\x82") << false;
