@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 
 #include <QRect>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -160,12 +161,8 @@ bool TMyCalendar::YearIsLeap(int year) const
 
 void TMyCalendar::RecalcLayout()
 {
-    FInLayout = true;
-    struct LayoutGuard
-    {
-        bool& flag;
-        ~LayoutGuard() { flag = false; }
-    } guard{FInLayout};
+    // Cleared again however the layout ends, a failing month-length rule included.
+    const QScopedValueRollback inLayout(FInLayout, true);
 
     std::uint16_t y = 0;
     std::uint16_t m = 0;
