@@ -30,8 +30,7 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), FButton(new TSpinButt
     FButton->setCursor(Qt::ArrowCursor);
     FButton->OnUpClick = [this](QObject*) { Step(+1); };
     FButton->OnDownClick = [this](QObject*) { Step(-1); };
-    connect(FButton, &TSpinButton::ArrowPressed, this,
-            [this] { setFocus(Qt::MouseFocusReason); });
+    connect(FButton, &TSpinButton::ArrowPressed, this, [this] { setFocus(Qt::MouseFocusReason); });
     connect(this, &QLineEdit::textChanged, this, [this] {
         FitText();
         if (QAccessible::isActive()) {
@@ -93,8 +92,8 @@ void TSpinEdit::FitText()
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event)
 {
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                               Qt::MetaModifier));
+    const bool plain =
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (plain && event->key() == Qt::Key_Up) {
         Step(+1);
         return;
@@ -105,13 +104,9 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
     }
     const QString text = event->text();
     const bool printable = !text.isEmpty() && text.at(0).isPrint();
+    // Read-only already refuses the edit; the beep is ours.
     if (event->key() == Qt::Key_Backspace || (plain && printable)) {
         QApplication::beep();
-        return;
-    }
-    if (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste) ||
-        event->matches(QKeySequence::Delete) || event->matches(QKeySequence::Undo) ||
-        event->matches(QKeySequence::Redo)) {
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -121,8 +116,7 @@ void TSpinEdit::resizeEvent(QResizeEvent* event)
 {
     QLineEdit::resizeEvent(event);
     const int frame = 2;
-    FButton->setGeometry(width() - frame - kButtonWidth, frame, kButtonWidth,
-                         height() - 2 * frame);
+    FButton->setGeometry(width() - frame - kButtonWidth, frame, kButtonWidth, height() - 2 * frame);
     setTextMargins(0, 0, kButtonWidth, 0);
     FitText();
 }
