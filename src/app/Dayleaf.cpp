@@ -47,6 +47,7 @@ int main(int argc, char* argv[])
 {
     bool minimized = false;
     TDiaryFolderRequest folder;
+    // By hand, before QApplication: --help, --version and a second start end without a display.
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {

@@ -43,7 +43,9 @@ bool FolderRefusesReplace(const QString& filePath, const struct stat& file)
     const QByteArray dir = QFile::encodeName(QFileInfo(filePath).absolutePath());
     if (::faccessat(AT_FDCWD, dir.constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return errno == EACCES || errno == EPERM || errno == EROFS;
-    struct stat folder {};
+    struct stat folder
+    {
+    };
     if (::stat(dir.constData(), &folder) != 0)
         return false;
     const uid_t me = ::geteuid();
@@ -61,7 +63,9 @@ QByteArray ReadWholeFile(const QString& fileName, qint64 maxBytes, bool* tooLarg
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw EFOpenError(fileName);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw EFOpenError(fileName);
@@ -107,7 +111,9 @@ TSafeWriter::TSafeWriter(const QString& fileName)
     : FName(fileName), FTarget(ResolveTarget(fileName))
 {
     const QByteArray path = QFile::encodeName(FTarget);
-    struct stat st {};
+    struct stat st
+    {
+    };
     const bool exists = ::stat(path.constData(), &st) == 0;
     if (exists) {
         if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 ||
@@ -119,7 +125,9 @@ TSafeWriter::TSafeWriter(const QString& fileName)
     if (exists && (st.st_nlink > 1 || FolderRefusesReplace(FTarget, st))) {
         // Nothing is written before Commit, so a writer dropped early leaves the file alone.
         FInPlaceFd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        struct stat opened {};
+        struct stat opened
+        {
+        };
         if (FInPlaceFd < 0 || ::fstat(FInPlaceFd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             if (FInPlaceFd >= 0)
                 ::close(FInPlaceFd);
@@ -177,6 +185,7 @@ void TSafeWriter::Flush()
         FUsed = 0;
         return;
     }
+    // QSaveFile buffers again behind ours: the flush makes a full disk fail this chunk now.
     if (FFile->write(FBuffer.get(), FUsed) != FUsed || !FFile->flush()) {
         FFile->cancelWriting();
         throw EWriteError();
