@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QByteArray line = store.Get(i);
         // One line, with a text, of a date the window can show.
         Check(!line.contains('\r') && !line.contains('\n') && !line.contains('\0'));
-        Check(!Trim(RemoveFirst11(line)).isEmpty());
+        Check(!Trim(EventText(line)).isEmpty());
         Check(line.size() > 11 && line[10] == ' ');
         Check(IsYearlyLine(line) == line.startsWith("     "));
     }

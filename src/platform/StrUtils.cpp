@@ -30,23 +30,23 @@ QByteArrayView Trim(QByteArrayView text)
     return text.sliced(first, last - first);
 }
 
-QByteArrayView FirstChars(QByteArrayView text, qsizetype n)
+QByteArrayView DatePrefix(QByteArrayView line)
 {
-    return text.first(qMin(n, text.size()));
+    return line.first(qMin<qsizetype>(10, line.size()));
 }
 
-QByteArrayView Chars6To10(QByteArrayView text)
+QByteArrayView MonthDay(QByteArrayView text)
 {
     if (text.size() <= 5)
         return {};
     return text.sliced(5, qMin<qsizetype>(5, text.size() - 5));
 }
 
-QByteArrayView RemoveFirst11(QByteArrayView text)
+QByteArrayView EventText(QByteArrayView line)
 {
-    if (text.size() <= 11)
+    if (line.size() <= 11)
         return {};
-    return text.sliced(11);
+    return line.sliced(11);
 }
 
 QByteArray DateText(TDateTime date)

@@ -9,11 +9,14 @@
 
 // Removes every leading and trailing byte 0x00..0x20 (blank and control characters).
 QByteArrayView Trim(QByteArrayView text);
-// The first n bytes, or the whole text when it is shorter.
-QByteArrayView FirstChars(QByteArrayView text, qsizetype n);
-// Characters 6 to 10 of the text, as many of them as exist.
-QByteArrayView Chars6To10(QByteArrayView text);
-// The text without its first 11 characters (empty when it has 11 or fewer).
-QByteArrayView RemoveFirst11(QByteArrayView text);
+// The parts of an event line, "yyyy-mm-dd text" or "     mm-dd *text", by position alone:
+// a short or malformed line gives as much of each as it has.
+// The first 10 bytes: the date, or the blanks and month-day of a yearly line.
+QByteArrayView DatePrefix(QByteArrayView line);
+// Bytes 6 to 10: the "mm-dd" of a date or of a yearly line.
+QByteArrayView MonthDay(QByteArrayView text);
+// What follows the first 11 bytes: the event's text, a yearly one with its "*" (empty when
+// the line has no more).
+QByteArrayView EventText(QByteArrayView line);
 // "yyyy-mm-dd", the year with leading zeros: year 999 gives "0999".
 QByteArray DateText(TDateTime date);

@@ -63,9 +63,9 @@ void TestStrUtils::positionsCountBytes()
     QFETCH(QByteArray, first10);
     QFETCH(QByteArray, chars6to10);
     QFETCH(QByteArray, after11);
-    QCOMPARE(FirstChars(text, 10).toByteArray(), first10);
-    QCOMPARE(Chars6To10(text).toByteArray(), chars6to10);
-    QCOMPARE(RemoveFirst11(text).toByteArray(), after11);
+    QCOMPARE(DatePrefix(text).toByteArray(), first10);
+    QCOMPARE(MonthDay(text).toByteArray(), chars6to10);
+    QCOMPARE(EventText(text).toByteArray(), after11);
 }
 
 QTEST_APPLESS_MAIN(TestStrUtils)
