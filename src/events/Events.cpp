@@ -61,9 +61,9 @@ bool YearlyPrefix(QByteArrayView prefix)
 
 bool OnDate(QByteArrayView line, const QByteArray& dateText)
 {
-    const QByteArrayView prefix = FirstChars(line, 10);
+    const QByteArrayView prefix = DatePrefix(line);
     if (YearlyPrefix(prefix))
-        return Chars6To10(prefix) == Chars6To10(dateText);
+        return MonthDay(prefix) == MonthDay(dateText);
     return prefix == QByteArrayView(dateText);
 }
 
@@ -87,7 +87,7 @@ int MonthDayOf(TDateTime date)
 
 bool IsYearlyLine(const QByteArray& line)
 {
-    return YearlyPrefix(FirstChars(line, 10));
+    return YearlyPrefix(DatePrefix(line));
 }
 
 TEvents::TEvents()
@@ -148,7 +148,7 @@ void TEvents::GetEvents(TStrings& lines, TDateTime date) const
     for (int i = 0; i < count; ++i) {
         const QByteArrayView line = Line(i);
         if (OnDate(line, dateText))
-            lines.Add(RemoveFirst11(line).toByteArray());
+            lines.Add(EventText(line).toByteArray());
     }
 }
 
@@ -170,18 +170,18 @@ unsigned TEvents::ScanEventKind(TDateTime date) const
     for (int i = 0; i < count; ++i) {
         const QByteArrayView line = Line(i);
         if (OnDate(line, dateText))
-            return YearlyPrefix(FirstChars(line, 10)) ? 2 : 1;
+            return YearlyPrefix(DatePrefix(line)) ? 2 : 1;
     }
     return 0;
 }
 
 void TEvents::Tally(QByteArrayView line, int delta)
 {
-    const QByteArrayView prefix = FirstChars(line, 10);
+    const QByteArrayView prefix = DatePrefix(line);
     QHash<int, int>* counts = nullptr;
     int key = 0;
     if (YearlyPrefix(prefix)) {
-        key = MonthDayKey(Chars6To10(prefix));
+        key = MonthDayKey(MonthDay(prefix));
         if (key != 0)
             counts = &FYearly;
     } else if (DateOfText(prefix, key)) {
