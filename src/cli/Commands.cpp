@@ -131,9 +131,9 @@ enum class TLineKind
 
 TLineKind KindOf(QByteArrayView line, QByteArrayView& key)
 {
-    const QByteArrayView prefix = FirstChars(line, 10);
+    const QByteArrayView prefix = DatePrefix(line);
     if (Trim(prefix).size() == 5) {
-        key = Chars6To10(prefix);
+        key = MonthDay(prefix);
         return TLineKind::Yearly;
     }
     key = prefix;
@@ -274,7 +274,7 @@ void ListRange(TDateTime from, TDateTime to)
             const int index = takeYearly ? ofYear[y++] : ofDate[d++];
             out.Put(dateText);
             out.Put(" ");
-            out.PutText(RemoveFirst11(lines[index]));
+            out.PutText(EventText(lines[index]));
             out.EndLine();
         }
     }
@@ -295,7 +295,7 @@ void Search(const char* needle)
         const TLineKind kind = KindOf(line, key);
         if (!RealDay(kind, key))
             continue;
-        const QByteArrayView text = RemoveFirst11(line);
+        const QByteArrayView text = EventText(line);
         if (!DecodeLine(text).contains(wanted, Qt::CaseInsensitive))
             continue;
         out.Put(key);

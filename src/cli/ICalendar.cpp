@@ -35,11 +35,11 @@ int Number(QByteArrayView text)
 // no event of any date.
 bool LineDate(QByteArrayView line, bool& yearly, int& year, int& month, int& day)
 {
-    const QByteArrayView prefix = FirstChars(line, 10);
+    const QByteArrayView prefix = DatePrefix(line);
     TDateTime date;
     yearly = Trim(prefix).size() == 5;
     if (yearly) {
-        const QByteArrayView key = Chars6To10(prefix);
+        const QByteArrayView key = MonthDay(prefix);
         year = kYearlyYear;
         if (key.size() != 5 || key[2] != '-' || !Digits(key.first(2)) || !Digits(key.sliced(3)))
             return false;
@@ -77,7 +77,7 @@ QByteArray ExportICalendar(const TEvents& events)
         int year, month, day;
         if (!LineDate(line, yearly, year, month, day))
             continue; // a note of no date: the window never shows it either
-        QByteArrayView text = RemoveFirst11(line);
+        QByteArrayView text = EventText(line);
         if (yearly && text.startsWith('*'))
             text = text.sliced(1);
         const QByteArray summary = DecodeLine(text).toUtf8();
