@@ -152,27 +152,27 @@ void TEvents::GetEvents(TStrings& lines, TDateTime date) const
     }
 }
 
-unsigned TEvents::EventKind(TDateTime date) const
+TEventKind TEvents::EventKind(TDateTime date) const
 {
     if (!Sorted())
         return ScanEventKind(date);
     if (FYearly.value(MonthDayOf(date)) > 0)
-        return 2;
+        return ekYearly;
     if (FDated.value(int(date)) > 0)
-        return 1;
-    return 0;
+        return ekDated;
+    return ekNone;
 }
 
-unsigned TEvents::ScanEventKind(TDateTime date) const
+TEventKind TEvents::ScanEventKind(TDateTime date) const
 {
     const QByteArray dateText = DateText(date);
     const int count = TStringList::Count();
     for (int i = 0; i < count; ++i) {
         const QByteArrayView line = Line(i);
         if (OnDate(line, dateText))
-            return YearlyPrefix(DatePrefix(line)) ? 2 : 1;
+            return YearlyPrefix(DatePrefix(line)) ? ekYearly : ekDated;
     }
-    return 0;
+    return ekNone;
 }
 
 void TEvents::Tally(QByteArrayView line, int delta)

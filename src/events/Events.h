@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "EventKind.h"
 #include "FileStamp.h"
 #include "StringList.h"
 
@@ -37,8 +38,8 @@ public:
     void SetEvents(const TStrings& lines, TDateTime date);
     // Appends owning copies of the texts, in store order.
     void GetEvents(TStrings& lines, TDateTime date) const;
-    // 0 no event, 1 the first event in store order is dated, 2 it is yearly.
-    unsigned EventKind(TDateTime date) const;
+    // ekNone, or whether the first event in store order is dated or yearly.
+    TEventKind EventKind(TDateTime date) const;
 
     // Replaces the lines by the file's, which become the base. Errors as the list's load.
     // bytesRead, when given, receives the file's bytes as read.
@@ -65,7 +66,7 @@ protected:
     void LinesReset() override;
 
 private:
-    unsigned ScanEventKind(TDateTime date) const;
+    TEventKind ScanEventKind(TDateTime date) const;
     void Tally(QByteArrayView line, int delta);
 
     void Track(QByteArrayView line, bool added);
