@@ -506,14 +506,7 @@ TDayMark TMainForm::DayMark(TDateTime date) const
     // A screen reader may still ask while the window is being torn down.
     if (!FEvents)
         return TDayMark::None;
-    switch (FEvents->EventKind(date)) {
-    case 1:
-        return TDayMark::Dated;
-    case 2:
-        return TDayMark::Yearly;
-    default:
-        return TDayMark::None;
-    }
+    return DayMarkOfKind(FEvents->EventKind(date));
 }
 
 bool TMainForm::MayClose(bool toStderr)

@@ -1,5 +1,18 @@
 #include "DayMark.h"
 
+TDayMark DayMarkOfKind(TEventKind kind)
+{
+    switch (kind) {
+    case ekDated:
+        return TDayMark::Dated;
+    case ekYearly:
+        return TDayMark::Yearly;
+    case ekNone:
+        break;
+    }
+    return TDayMark::None;
+}
+
 TColor DayMarkColor(TDayMark mark, TColor plain)
 {
     switch (mark) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Colors.h"
+#include "EventKind.h"
 
 #include <QString>
 
@@ -14,6 +15,8 @@ enum class TDayMark
     Yearly, // the day's first event is yearly
 };
 
+// The mark of a day other than today, by the kind of its events.
+TDayMark DayMarkOfKind(TEventKind kind);
 // The background for a marked day; a plain day keeps the colour it had.
 TColor DayMarkColor(TDayMark mark, TColor plain);
 // "today", "has events", "yearly event", or empty for a plain day.
