@@ -307,32 +307,34 @@ void TMainForm::SaveEvents()
     SaveEventsFor(Calendar1->SelectedDate());
 }
 
-void TMainForm::SaveEventsFor(TDateTime date)
+void TMainForm::StoreMemo(TDateTime date)
 {
     // Lines left as the refresh showed them keep their bytes; typed ones follow the file.
     FEventsBytes.Typed = FEvents->Encoding();
-    const bool typed = EventsMemo->document()->isModified();
-    // Typing laid over a day that changed on disk under it: only its own changes count.
-    const bool merge = FMemoStale;
-    if (merge) {
+    if (FMemoStale) {
+        // Typing laid over a day that changed on disk under it: only its own changes count.
         TStringList merged;
         MergedMemoLines(date, merged);
         FEvents->SetEvents(merged, date);
+        FMemoStale = false;
+        if (date == FMemoDate)
+            FillEventsMemo();
     } else {
         TMemoLines lines(EventsMemo, &FEventsBytes);
         FEvents->SetEvents(lines, date);
         FMemoBase = MemoTextLines(EventsMemo);
     }
     UpdateTrayTip();
+}
+
+void TMainForm::SaveEventsFor(TDateTime date)
+{
+    const bool typed = EventsMemo->document()->isModified();
+    StoreMemo(date);
     // From here the store holds the typing, whatever becomes of the file.
     if (typed)
         FUnsavedDays.insert(date);
     EventsMemo->document()->setModified(false);
-    if (merge) {
-        FMemoStale = false;
-        if (date == FMemoDate)
-            FillEventsMemo();
-    }
     if (FEventsUnreadable) {
         // Once is enough, unless there is new typing that this leaves unsaved.
         if (FEventsNotOverwrittenTold && !typed)
@@ -515,9 +517,7 @@ bool TMainForm::MayClose(bool toStderr)
         try {
             if (FEventsUnreadable) {
                 // Keep what was typed in the store, then skip the file.
-                FEventsBytes.Typed = FEvents->Encoding();
-                TMemoLines lines(EventsMemo, &FEventsBytes);
-                FEvents->SetEvents(lines, Calendar1->SelectedDate());
+                StoreMemo(Calendar1->SelectedDate());
             } else {
                 SaveEvents();
             }

@@ -110,6 +110,8 @@ private:
     bool ConfirmUnsavedFiles(bool toStderr);
     void HookEvents();
 
+    // Puts the events memo's lines into the store as the given day's events.
+    void StoreMemo(TDateTime date);
     void SaveEventsFor(TDateTime date);
     // Keeps the whole of a file whose load left something out, before a save writes over it.
     void KeepDamaged(const QString& fileName, const QByteArray& bytes, const QString& why);
