@@ -45,16 +45,6 @@
 
 namespace {
 
-const QString kEventsFile = QStringLiteral("Events.txt");
-const QString kNotesFile = QStringLiteral("Notes.txt");
-
-QString NotOverwrittenMessage(const QString& fileName)
-{
-    return QStringLiteral("%1 could not be read when Dayleaf started, so it is not "
-                          "overwritten: changes to it are not saved")
-        .arg(fileName);
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry)
 {
     auto* label = new QLabel(text, parent);
@@ -154,7 +144,7 @@ TMainForm::TMainForm(QWidget* parent)
     TMemo* notes = MakeMemo(this, "NotesMemo", {247, 26, 161, 189});
     // What the pad holds, the next start loads: no character saves as more than 3 bytes.
     notes->SetCapacity(kNotesCapacity, 3, [this](const QString& text) {
-        return NotesByteCount(text, FNotesEncoding);
+        return NotesByteCount(text, FFiles.NotesEncoding);
     });
     NotesMemo = notes;
 
@@ -249,41 +239,41 @@ void TMainForm::FormCreate(QObject*)
 
 void TMainForm::LoadEvents()
 {
-    if (!QFileInfo(kEventsFile).isFile()) {
-        CreateEmptyFile(kEventsFile);
+    if (!QFileInfo(FFiles.Events.Name).isFile()) {
+        CreateEmptyFile(FFiles.Events.Name);
         return;
     }
-    FEventsUnreadable = !RunHandler([&] {
+    FFiles.Events.Unreadable = !RunHandler([&] {
         // The file becomes the store's base, so that other writers' changes are merged.
         QByteArray data;
-        FEvents->LoadFromFile(kEventsFile, &data);
+        FEvents->LoadFromFile(FFiles.Events.Name, &data);
         if (FEvents->IgnoredBytes() > 0)
-            KeepDamaged(kEventsFile, data,
+            KeepDamaged(FFiles.Events.Name, data,
                         QStringLiteral("%1 holds a NUL byte, and Dayleaf reads it only up to "
                                        "there.")
-                            .arg(kEventsFile));
+                            .arg(FFiles.Events.Name));
     });
 }
 
 void TMainForm::LoadNotes()
 {
-    if (!QFileInfo(kNotesFile).isFile()) {
-        CreateEmptyFile(kNotesFile);
-        FNotesBase.Set(kNotesFile, {});
+    if (!QFileInfo(FFiles.Notes.Name).isFile()) {
+        CreateEmptyFile(FFiles.Notes.Name);
+        FNotesBase.Set(FFiles.Notes.Name, {});
         return;
     }
-    FNotesUnreadable = !RunHandler([&] {
-        const QByteArray bytes = ReadNotesFile(kNotesFile);
+    FFiles.Notes.Unreadable = !RunHandler([&] {
+        const QByteArray bytes = ReadNotesFile(FFiles.Notes.Name);
         TNotesText notes = ParseNotes(bytes);
         NotesMemo->setPlainText(notes.Text);
         NotesMemo->document()->clearUndoRedoStacks();
         FNotesShown = TMemoLines::MemoText(NotesMemo);
-        FNotesEncoding = notes.Encoding;
-        FNotesBase.Set(kNotesFile, bytes);
+        FFiles.NotesEncoding = notes.Encoding;
+        FNotesBase.Set(FFiles.Notes.Name, bytes);
         if (FNotesShown != notes.Text)
             KeepDamaged(
-                kNotesFile, bytes,
-                QStringLiteral("%1 holds characters the notes pad cannot keep.").arg(kNotesFile));
+                FFiles.Notes.Name, bytes,
+                QStringLiteral("%1 holds characters the notes pad cannot keep.").arg(FFiles.Notes.Name));
     });
 }
 
@@ -335,47 +325,47 @@ void TMainForm::SaveEventsFor(TDateTime date)
     if (typed)
         FUnsavedDays.insert(date);
     EventsMemo->document()->setModified(false);
-    if (FEventsUnreadable) {
+    if (FFiles.Events.Unreadable) {
         // Once is enough, unless there is new typing that this leaves unsaved.
-        if (FEventsNotOverwrittenTold && !typed)
+        if (FFiles.Events.NotOverwrittenTold && !typed)
             return;
-        FEventsNotOverwrittenTold = true;
-        throw Exception(NotOverwrittenMessage(kEventsFile));
+        FFiles.Events.NotOverwrittenTold = true;
+        throw Exception(TDiaryFiles::NotOverwrittenMessage(FFiles.Events.Name));
     }
-    FEvents->SaveToFile(kEventsFile);
+    FEvents->SaveToFile(FFiles.Events.Name);
     FUnsavedDays.clear();
 }
 
 void TMainForm::SaveNotes()
 {
-    if (FNotesUnreadable) {
+    if (FFiles.Notes.Unreadable) {
         const bool typed = NotesMemo->document()->isModified();
         NotesMemo->document()->setModified(false);
         FNotesTypedUnsaved = FNotesTypedUnsaved || typed;
-        if (FNotesNotOverwrittenTold && !typed)
+        if (FFiles.Notes.NotOverwrittenTold && !typed)
             return;
-        FNotesNotOverwrittenTold = true;
-        throw Exception(NotOverwrittenMessage(kNotesFile));
+        FFiles.Notes.NotOverwrittenTold = true;
+        throw Exception(TDiaryFiles::NotOverwrittenMessage(FFiles.Notes.Name));
     }
     // Another writer changed the file since we read or wrote it: with nothing typed here,
     // theirs is the text; with typing on both sides, theirs is kept beside ours. Look and
     // write are one step for every Dayleaf on the folder.
-    TDiaryLock lock(TDiaryLock::FolderOf(kNotesFile));
-    const TNotesBase::TDisk disk = FNotesBase.Look(kNotesFile);
+    TDiaryLock lock(TDiaryLock::FolderOf(FFiles.Notes.Name));
+    const TNotesBase::TDisk disk = FNotesBase.Look(FFiles.Notes.Name);
     QString conflictCopy;
     if (disk.Changed && !disk.Missing) {
         if (!NotesTyped()) {
             TakeNotesFromDisk(disk);
             return;
         }
-        conflictCopy = KeepConflictCopy(kNotesFile, disk.Bytes, QDateTime::currentDateTime());
+        conflictCopy = KeepConflictCopy(FFiles.Notes.Name, disk.Bytes, QDateTime::currentDateTime());
     }
     const QString text = TMemoLines::MemoText(NotesMemo);
-    TTextEncoding encoding = FNotesEncoding;
+    TTextEncoding encoding = FFiles.NotesEncoding;
     const QByteArray bytes = NotesBytes(text, encoding);
-    WriteWholeFile(kNotesFile, bytes);
-    FNotesEncoding = encoding;
-    FNotesBase.Set(kNotesFile, bytes);
+    WriteWholeFile(FFiles.Notes.Name, bytes);
+    FFiles.NotesEncoding = encoding;
+    FNotesBase.Set(FFiles.Notes.Name, bytes);
     FNotesShown = text;
     if (!conflictCopy.isEmpty())
         FNotesConflictCopy = conflictCopy;
@@ -515,13 +505,13 @@ bool TMainForm::MayClose(bool toStderr)
 {
     const bool saved = RunHandler([&] {
         try {
-            if (FEventsUnreadable) {
+            if (FFiles.Events.Unreadable) {
                 // Keep what was typed in the store, then skip the file.
                 StoreMemo(Calendar1->SelectedDate());
             } else {
                 SaveEvents();
             }
-            if (!FNotesUnreadable)
+            if (!FFiles.Notes.Unreadable)
                 SaveNotes();
         } catch (const std::exception& error) {
             if (toStderr)
@@ -535,11 +525,7 @@ bool TMainForm::MayClose(bool toStderr)
 
 bool TMainForm::ConfirmUnsavedFiles(bool toStderr)
 {
-    QStringList files;
-    if (FEventsUnreadable)
-        files << kEventsFile;
-    if (FNotesUnreadable)
-        files << kNotesFile;
+    const QStringList files = FFiles.UnreadableNames();
     if (files.isEmpty())
         return true;
     const QString message =
@@ -575,11 +561,11 @@ int TMainForm::SaveForSessionEnd()
     try {
         SaveEvents();
         // Told once already, the save of an unreadable file no longer complains.
-        if (FEventsUnreadable && !FUnsavedDays.empty())
-            throw Exception(NotOverwrittenMessage(kEventsFile));
+        if (FFiles.Events.Unreadable && !FUnsavedDays.empty())
+            throw Exception(TDiaryFiles::NotOverwrittenMessage(FFiles.Events.Name));
     } catch (const std::exception& error) {
         // A file never read holds nothing of ours: only days typed into are lost.
-        if (!FEventsUnreadable)
+        if (!FFiles.Events.Unreadable)
             FUnsavedDays.insert(Calendar1->SelectedDate());
         if (!FUnsavedDays.empty())
             rescue.EventsError = ErrorReportText(ExceptionMessage(error));
@@ -587,12 +573,12 @@ int TMainForm::SaveForSessionEnd()
     }
     try {
         SaveNotes();
-        if (FNotesUnreadable && FNotesTypedUnsaved)
-            throw Exception(NotOverwrittenMessage(kNotesFile));
+        if (FFiles.Notes.Unreadable && FNotesTypedUnsaved)
+            throw Exception(TDiaryFiles::NotOverwrittenMessage(FFiles.Notes.Name));
     } catch (const std::exception& error) {
-        if (!FNotesUnreadable || FNotesTypedUnsaved) {
+        if (!FFiles.Notes.Unreadable || FNotesTypedUnsaved) {
             rescue.NotesError = ErrorReportText(ExceptionMessage(error));
-            TTextEncoding encoding = FNotesEncoding;
+            TTextEncoding encoding = FFiles.NotesEncoding;
             rescue.Notes = NotesBytes(TMemoLines::MemoText(NotesMemo), encoding);
         }
     }
@@ -671,7 +657,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TMainForm::WatchDiary()
 {
-    FWatcher = new TDiaryWatcher(QDir::currentPath(), {kEventsFile, kNotesFile}, this);
+    FWatcher = new TDiaryWatcher(QDir::currentPath(), {FFiles.Events.Name, FFiles.Notes.Name}, this);
     connect(FWatcher, &TDiaryWatcher::Changed, this, &TMainForm::DiaryChangedOnDisk);
     // What changed between the load and the watch.
     DiaryChangedOnDisk();
@@ -701,9 +687,9 @@ void TMainForm::DiaryChangedOnDisk()
 // Another writer's change: the store re-reads the file and keeps its own unsaved lines.
 bool TMainForm::RefreshEventsStore()
 {
-    if (FEventsUnreadable)
+    if (FFiles.Events.Unreadable)
         return false;
-    return FEvents->Refresh(kEventsFile);
+    return FEvents->Refresh(FFiles.Events.Name);
 }
 
 void TMainForm::FillEventsMemo()
@@ -735,9 +721,9 @@ void TMainForm::MergedMemoLines(TDateTime date, TStrings& merged)
 
 void TMainForm::RefreshNotes()
 {
-    if (FNotesUnreadable || NotesTyped())
+    if (FFiles.Notes.Unreadable || NotesTyped())
         return;
-    const TNotesBase::TDisk disk = FNotesBase.Look(kNotesFile);
+    const TNotesBase::TDisk disk = FNotesBase.Look(FFiles.Notes.Name);
     if (disk.Changed && !disk.Missing)
         TakeNotesFromDisk(disk);
 }
@@ -747,7 +733,7 @@ void TMainForm::TakeNotesFromDisk(const TNotesBase::TDisk& disk)
     const TNotesText notes = ParseNotes(disk.Bytes);
     ReplaceMemoText(NotesMemo, [&] { NotesMemo->setPlainText(notes.Text); });
     FNotesShown = TMemoLines::MemoText(NotesMemo);
-    FNotesEncoding = notes.Encoding;
+    FFiles.NotesEncoding = notes.Encoding;
     FNotesBase.Accept(disk);
 }
 
@@ -764,7 +750,7 @@ void TMainForm::TellNotesConflict(bool toStderr, bool later)
         QStringLiteral("%1 was changed by another program while you were typing in it. "
                        "Your notes are saved in %1; the other text is kept unchanged in "
                        "\"%2\".")
-            .arg(kNotesFile, QFileInfo(FNotesConflictCopy).fileName());
+            .arg(FFiles.Notes.Name, QFileInfo(FNotesConflictCopy).fileName());
     FNotesConflictCopy.clear();
     if (toStderr) {
         WriteErrorToStderr(message);

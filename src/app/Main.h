@@ -3,7 +3,7 @@
 #include "Colors.h"
 #include "DateTime.h"
 #include "DayMark.h"
-#include "Encoding.h"
+#include "DiaryFiles.h"
 #include "MemoLines.h"
 #include "FileStamp.h"
 #include "NotesConflict.h"
@@ -130,17 +130,11 @@ private:
     std::unique_ptr<TEvents> FEvents;
     // The day whose events the events memo shows.
     TDateTime FMemoDate = 0;
-    // The bytes behind the events memo's lines, and the notes file's encoding.
+    TDiaryFiles FFiles;
+    // The bytes behind the events memo's lines.
     TLineBytes FEventsBytes;
-    TTextEncoding FNotesEncoding = TTextEncoding::Utf8;
-    // A file that exists but could not be read at start is never overwritten in this run.
     // Days typed into since the last successful save of "Events.txt".
     std::set<TDateTime> FUnsavedDays;
-    bool FEventsUnreadable = false;
-    bool FNotesUnreadable = false;
-    // Whether the user has been told that such a file is not overwritten.
-    bool FEventsNotOverwrittenTold = false;
-    bool FNotesNotOverwrittenTold = false;
     // Typing into a pad whose file is never overwritten: kept for the rescue file.
     bool FNotesTypedUnsaved = false;
     bool FMinimizeHooked = false;
