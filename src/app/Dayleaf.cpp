@@ -130,10 +130,7 @@ int main(int argc, char* argv[])
                      &TTray::RestoreApplication);
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
-                     [&form](QSessionManager& manager) {
-                         if (!form.MayClose(true))
-                             manager.cancel();
-                     });
+                     [&form](QSessionManager&) { form.SaveForSessionEnd(); });
 #endif
 
     if (!minimized)

@@ -16,10 +16,10 @@
 #include "MyCalendar.h"
 #include "NotesFile.h"
 #include "Rescue.h"
-#include "StrayTemporaries.h"
 #include "ScreenPlace.h"
 #include "SpinButton.h"
 #include "SpinEdit.h"
+#include "StrayTemporaries.h"
 #include "StringList.h"
 #include "Tray.h"
 #include "TrayTip.h"
@@ -38,8 +38,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <functional>
 
@@ -271,9 +271,9 @@ void TMainForm::LoadNotes()
         FFiles.NotesEncoding = notes.Encoding;
         FNotesBase.Set(FFiles.Notes.Name, bytes);
         if (FNotesShown != notes.Text)
-            KeepDamaged(
-                FFiles.Notes.Name, bytes,
-                QStringLiteral("%1 holds characters the notes pad cannot keep.").arg(FFiles.Notes.Name));
+            KeepDamaged(FFiles.Notes.Name, bytes,
+                        QStringLiteral("%1 holds characters the notes pad cannot keep.")
+                            .arg(FFiles.Notes.Name));
     });
 }
 
@@ -358,7 +358,8 @@ void TMainForm::SaveNotes()
             TakeNotesFromDisk(disk);
             return;
         }
-        conflictCopy = KeepConflictCopy(FFiles.Notes.Name, disk.Bytes, QDateTime::currentDateTime());
+        conflictCopy =
+            KeepConflictCopy(FFiles.Notes.Name, disk.Bytes, QDateTime::currentDateTime());
     }
     const QString text = TMemoLines::MemoText(NotesMemo);
     TTextEncoding encoding = FFiles.NotesEncoding;
@@ -501,29 +502,23 @@ TDayMark TMainForm::DayMark(TDateTime date) const
     return DayMarkOfKind(FEvents->EventKind(date));
 }
 
-bool TMainForm::MayClose(bool toStderr)
+bool TMainForm::MayClose()
 {
     const bool saved = RunHandler([&] {
-        try {
-            if (FFiles.Events.Unreadable) {
-                // Keep what was typed in the store, then skip the file.
-                StoreMemo(Calendar1->SelectedDate());
-            } else {
-                SaveEvents();
-            }
-            if (!FFiles.Notes.Unreadable)
-                SaveNotes();
-        } catch (const std::exception& error) {
-            if (toStderr)
-                WriteErrorToStderr(ExceptionMessage(error));
-            throw;
+        if (FFiles.Events.Unreadable) {
+            // Keep what was typed in the store, then skip the file.
+            StoreMemo(Calendar1->SelectedDate());
+        } else {
+            SaveEvents();
         }
+        if (!FFiles.Notes.Unreadable)
+            SaveNotes();
     });
-    TellNotesConflict(toStderr, false);
-    return saved && ConfirmUnsavedFiles(toStderr);
+    TellNotesConflict(false);
+    return saved && ConfirmUnsavedFiles();
 }
 
-bool TMainForm::ConfirmUnsavedFiles(bool toStderr)
+bool TMainForm::ConfirmUnsavedFiles()
 {
     const QStringList files = FFiles.UnreadableNames();
     if (files.isEmpty())
@@ -533,10 +528,6 @@ bool TMainForm::ConfirmUnsavedFiles(bool toStderr)
                        "overwritten: what was typed into it in this session is not saved.")
             .arg(files.join(QLatin1String(" and ")),
                  files.size() > 1 ? QLatin1String("have") : QLatin1String("has"));
-    if (toStderr) {
-        WriteErrorToStderr(message);
-        return true;
-    }
     return QMessageBox::warning(this, QGuiApplication::applicationDisplayName(),
                                 message + QStringLiteral("\n\nClose Dayleaf anyway?"),
                                 QMessageBox::Yes | QMessageBox::No,
@@ -605,7 +596,7 @@ int TMainForm::SaveForSessionEnd()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    const bool canClose = FCloseApproved || MayClose(false);
+    const bool canClose = FCloseApproved || MayClose();
     event->setAccepted(canClose);
     // The program ends with this window, not with the last visible one: an error box closed
     // while the window sits in the notification area must not end it.
@@ -645,7 +636,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
                     EventsMemoExit(this);
                 } else {
                     NotesMemoExit(this);
-                    TellNotesConflict(false, true);
+                    TellNotesConflict(true);
                 }
             } catch (const std::exception& error) {
                 ShowExceptionLater(error);
@@ -657,7 +648,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TMainForm::WatchDiary()
 {
-    FWatcher = new TDiaryWatcher(QDir::currentPath(), {FFiles.Events.Name, FFiles.Notes.Name}, this);
+    FWatcher =
+        new TDiaryWatcher(QDir::currentPath(), {FFiles.Events.Name, FFiles.Notes.Name}, this);
     connect(FWatcher, &TDiaryWatcher::Changed, this, &TMainForm::DiaryChangedOnDisk);
     // What changed between the load and the watch.
     DiaryChangedOnDisk();
@@ -742,7 +734,7 @@ bool TMainForm::NotesTyped() const
     return TMemoLines::MemoText(NotesMemo) != FNotesShown;
 }
 
-void TMainForm::TellNotesConflict(bool toStderr, bool later)
+void TMainForm::TellNotesConflict(bool later)
 {
     if (FNotesConflictCopy.isEmpty())
         return;
@@ -752,10 +744,6 @@ void TMainForm::TellNotesConflict(bool toStderr, bool later)
                        "\"%2\".")
             .arg(FFiles.Notes.Name, QFileInfo(FNotesConflictCopy).fileName());
     FNotesConflictCopy.clear();
-    if (toStderr) {
-        WriteErrorToStderr(message);
-        return;
-    }
     const auto show = [this, message] {
         QMessageBox::information(this, QGuiApplication::applicationDisplayName(), message);
     };

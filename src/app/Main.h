@@ -4,8 +4,8 @@
 #include "DateTime.h"
 #include "DayMark.h"
 #include "DiaryFiles.h"
-#include "MemoLines.h"
 #include "FileStamp.h"
+#include "MemoLines.h"
 #include "NotesConflict.h"
 
 #include <QFont>
@@ -47,9 +47,9 @@ public:
     // Liberation Sans 11 px, else the desktop's sans.
     static QFont WindowFont();
 
-    // The may-close query, as the user closing the window makes it. With toStderr, as at
-    // the end of a session, failures also go to standard error and nothing is asked.
-    bool MayClose(bool toStderr);
+    // The may-close query, as the user closing the window makes it. The end of a session
+    // asks nobody: it takes SaveForSessionEnd.
+    bool MayClose();
     // The end of a session (logout, shutdown, SIGTERM, SIGHUP): SaveForSessionEnd, then the
     // window closes and the program ends with its status.
     void EndSession();
@@ -107,7 +107,7 @@ private:
     void LoadEvents();
     void LoadNotes();
     // Asks before closing when a file that could not be read at start is left unsaved.
-    bool ConfirmUnsavedFiles(bool toStderr);
+    bool ConfirmUnsavedFiles();
     void HookEvents();
 
     // Puts the events memo's lines into the store as the given day's events.
@@ -125,7 +125,8 @@ private:
     void TakeNotesFromDisk(const TNotesBase::TDisk& disk);
     // The pad differs from the text last read or written.
     bool NotesTyped() const;
-    void TellNotesConflict(bool toStderr, bool later);
+    // With later, from the event loop's next turn.
+    void TellNotesConflict(bool later);
 
     std::unique_ptr<TEvents> FEvents;
     // The day whose events the events memo shows.
