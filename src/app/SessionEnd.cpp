@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,9 +22,12 @@ extern "C" void OnSessionSignal(int signal)
         return;
     }
     gSignalled = 1;
+    // The interrupted code may be about to read errno, which the write below can change.
+    const int savedErrno = errno;
     const char byte = 1;
     // Nothing to do on failure: a byte already waiting asks the same.
     [[maybe_unused]] const auto written = ::write(gSignalPipe[0], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace
