@@ -98,27 +98,11 @@ void TCustomGrid::SetColor(TColor value)
     InvalidateGrid();
 }
 
-void TCustomGrid::SetFixedColor(TColor value)
-{
-    if (value == FFixedColor)
-        return;
-    FFixedColor = value;
-    InvalidateGrid();
-}
-
 void TCustomGrid::SetDrawFocusSelected(bool value)
 {
     if (value == FDrawFocusSelected)
         return;
     FDrawFocusSelected = value;
-    InvalidateGrid();
-}
-
-void TCustomGrid::SetCtl3D(bool value)
-{
-    if (value == FCtl3D)
-        return;
-    FCtl3D = value;
     InvalidateGrid();
 }
 
@@ -312,7 +296,8 @@ void TCustomGrid::PaintCell(TCanvas& canvas, int col, int row)
 
     canvas.SetFont(font());
     canvas.SetFontColor(highlight ? clHighlightText : clWindowText);
-    canvas.SetBrushColor(highlight ? clHighlight : state.Fixed ? FFixedColor : FColor);
+    // Header cells look like buttons: their face colour here, raised edges below.
+    canvas.SetBrushColor(highlight ? clHighlight : state.Fixed ? clBtnFace : FColor);
     canvas.FillRect(rect);
 
     {
@@ -326,7 +311,7 @@ void TCustomGrid::PaintCell(TCanvas& canvas, int col, int row)
         DrawCell(col, row, rect, state);
     }
 
-    if (state.Fixed && FCtl3D && rect.width() > 1 && rect.height() > 1) {
+    if (state.Fixed && rect.width() > 1 && rect.height() > 1) {
         painter.setPen(palette().color(QPalette::Light));
         painter.drawLine(rect.topLeft(), rect.topRight());
         painter.drawLine(rect.topLeft(), rect.bottomLeft());

@@ -54,13 +54,9 @@ public:
 
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
-    TColor FixedColor() const { return FFixedColor; }
-    void SetFixedColor(TColor value);
     // Whether the cursor cell keeps the highlight colours while the grid has the focus.
     bool DrawFocusSelected() const { return FDrawFocusSelected; }
     void SetDrawFocusSelected(bool value);
-    bool Ctl3D() const { return FCtl3D; }
-    void SetCtl3D(bool value);
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle value);
 
@@ -130,9 +126,7 @@ private:
     int FDefaultRowHeight = 24;
     int FGridLineWidth = 1;
     TColor FColor = clWindow;
-    TColor FFixedColor = clBtnFace;
     bool FDrawFocusSelected = false;
-    bool FCtl3D = true;
     TBorderStyle FBorderStyle = TBorderStyle::Single;
     int FCol = 1;
     int FRow = 1;
