@@ -3,16 +3,6 @@
 #include "Exceptions.h"
 #include "Files.h"
 
-TNotesText LoadNotesFile(const QString& fileName, qint64 capacity)
-{
-    TNotesText notes = ParseNotes(ReadNotesFile(fileName, capacity));
-    // Lone LFs and CRs save as CR LF: such a file can be within the capacity and its next
-    // save not.
-    if (NotesByteCount(notes.Text, notes.Encoding) > capacity)
-        throw EMemoCapacityError();
-    return notes;
-}
-
 QByteArray ReadNotesFile(const QString& fileName, qint64 capacity)
 {
     bool tooLarge = false;
@@ -78,12 +68,4 @@ qint64 NotesByteCount(QStringView text, TTextEncoding encoding)
         }
     }
     return count;
-}
-
-void SaveNotesFile(const QString& fileName, const QString& text, TTextEncoding& encoding)
-{
-    TTextEncoding chosen = encoding;
-    const QByteArray bytes = NotesBytes(text, chosen);
-    WriteWholeFile(fileName, bytes);
-    encoding = chosen;
 }

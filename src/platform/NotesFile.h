@@ -12,21 +12,17 @@ struct TNotesText
     TTextEncoding Encoding = TTextEncoding::Utf8;
 };
 
-// The largest notes file the pad takes, counted as it is saved: the load refuses a file
-// that would save larger (EMemoCapacityError), and the pad refuses typing past it, so
-// whatever the pad saves, the next start loads.
+// The largest notes file the pad takes: the read refuses a larger file (EMemoCapacityError),
+// and the pad refuses typing past it, counted as it is saved, so whatever the pad saves, the
+// next start loads.
 constexpr qint64 kNotesCapacity = qint64(64) << 20;
 
-// CR LF, a lone CR and a lone LF each end a line. Errors: EFOpenError, EReadError,
-// EMemoCapacityError.
-TNotesText LoadNotesFile(const QString& fileName, qint64 capacity = kNotesCapacity);
-// The file's bytes, with the same errors.
+// The file's bytes. Errors: EFOpenError, EReadError, EMemoCapacityError.
 QByteArray ReadNotesFile(const QString& fileName, qint64 capacity = kNotesCapacity);
+// CR LF, a lone CR and a lone LF each end a line.
 TNotesText ParseNotes(QByteArrayView data);
 // '\n' becomes CR LF. When the text holds a character the encoding cannot, the encoding
 // switches to UTF-8 so that nothing is lost.
 QByteArray NotesBytes(const QString& text, TTextEncoding& encoding);
 // The size of what NotesBytes gives, counted without building it.
 qint64 NotesByteCount(QStringView text, TTextEncoding encoding);
-// Written as TSafeWriter does: EFCreateError or EWriteError, the old file intact.
-void SaveNotesFile(const QString& fileName, const QString& text, TTextEncoding& encoding);

@@ -14,6 +14,7 @@
 #include "Events.h"
 #include "Exceptions.h"
 #include "NotesFile.h"
+#include "NotesFileIo.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

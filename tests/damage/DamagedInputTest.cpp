@@ -4,6 +4,7 @@
 #include "Events.h"
 #include "Exceptions.h"
 #include "NotesFile.h"
+#include "NotesFileIo.h"
 
 #include <QDir>
 #include <QFile>

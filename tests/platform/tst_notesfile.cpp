@@ -1,5 +1,6 @@
 #include "Exceptions.h"
 #include "NotesFile.h"
+#include "NotesFileIo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
