@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int MonthLengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 constexpr const char* DayLabels[7] = {"su", "mo", "tu", "we", "th", "fr", "sa"};
 
 } // namespace
@@ -146,7 +144,10 @@ int TMyCalendar::DaysInMonth(int year, int month) const
 {
     if (month < 1 || month > 12)
         return 0;
-    return MonthLengths[month] + (month == 2 && YearIsLeap(year) ? 1 : 0);
+    // February asks YearIsLeap, so that a descendant's leap rule counts.
+    if (month == 2)
+        return YearIsLeap(year) ? 29 : 28;
+    return DaysInAMonth(year, month);
 }
 
 int TMyCalendar::DaysInShownMonth() const
@@ -156,7 +157,7 @@ int TMyCalendar::DaysInShownMonth() const
 
 bool TMyCalendar::YearIsLeap(int year) const
 {
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return IsLeapYear(year);
 }
 
 void TMyCalendar::RecalcLayout()
