@@ -1,5 +1,5 @@
 #include "Events.h"
-#include "EventsGenerator.h"
+#include "DiaryGenerator.h"
 #include "Files.h"
 #include "StrUtils.h"
 

@@ -1,4 +1,4 @@
-#include "EventsGenerator.h"
+#include "DiaryGenerator.h"
 
 #include <QFile>
 

@@ -205,7 +205,8 @@ private slots:
         QTest::newRow("dated event") << 11 << "has events" << QColor(0, 255, 255);
         QTest::newRow("yearly event") << 12 << "yearly event" << QColor(0, 255, 0);
         QTest::newRow("yearly beside dated") << 13 << "yearly event" << QColor(0, 255, 0);
-        QTest::newRow("plain day") << 14 << "" << QColor(Qt::white);
+        // No colour of its own: the grid's background, the palette's base.
+        QTest::newRow("plain day") << 14 << "" << QColor();
     }
 
     void dayCellsAreDescribedByTheirColour()
@@ -223,7 +224,8 @@ private slots:
         QAccessibleInterface* cell = DayCell(day);
         QVERIFY(cell);
         QCOMPARE(cell->text(QAccessible::Description), description);
-        QCOMPARE(CellColor(day), color);
+        QCOMPARE(CellColor(day),
+                 color.isValid() ? color : FForm->Calendar1->palette().color(QPalette::Base));
     }
 
     void arrowKeyInTheGridSaysTheDayThenTheMemoWithTheNewDate()

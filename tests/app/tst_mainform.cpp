@@ -2,6 +2,7 @@
 #include "Colors.h"
 #include "DateTime.h"
 #include "DayWatch.h"
+#include "DayleafVersion.h"
 #include "Main.h"
 #include "MyCalendar.h"
 #include "SpinButton.h"
@@ -219,7 +220,8 @@ private slots:
     {
         WriteBytes("Events.txt", Fixture("events-may2001.txt"));
         QVERIFY(Start(2001, 5, 5));
-        QCOMPARE(FForm->windowTitle().left(11), QStringLiteral("Dayleaf 1.3"));
+        QCOMPARE(FForm->windowTitle(),
+                 QStringLiteral("Dayleaf " DAYLEAF_VERSION " \u2013 by its authors"));
         QCOMPARE(FForm->width(), TMainForm::WideClientWidth);
         QCOMPARE(FForm->FlipButton->text(), QStringLiteral("-"));
         QCOMPARE(Focus(), FForm->EventsMemo);
@@ -264,7 +266,7 @@ private slots:
         QTest::mouseClick(FForm->YearSpinEdit->Button()->UpButton(), Qt::LeftButton);
         QCOMPARE(Selected(), EncodeDate(2000, 5, 6));
         QCOMPARE(CellColor(5), kLime);
-        QCOMPARE(CellColor(4), QColor(Qt::white));
+        QCOMPARE(CellColor(4), Calendar()->palette().color(QPalette::Base));
     }
 
     void todayWithEventsIsRedWhenNotSelected()
@@ -664,7 +666,8 @@ private slots:
         TypeEvents("unsaved yet");
         FForm->showMinimized();
         QTRY_VERIFY(FForm->isMinimized());
-        QTest::qWait(50);
+        // The window reacts to a minimise with a queued call; it has run by now.
+        QVERIFY(PostedEventsDelivered());
         QCOMPARE(ReadBytes("Events.txt"), QByteArray());
         // Without a notification area the window stays a normal minimised window.
         QVERIFY(FForm->isVisible());

@@ -139,10 +139,21 @@ private slots:
         Run("xdotool", {"windowminimize", QString::number(FForm->winId())});
         QTRY_VERIFY_WITH_TIMEOUT(InTheTray(FForm.get()), 10000);
 
-        // A single click and a right click change nothing.
+        // A single click and a right click change nothing: once the icon has reported both,
+        // its handler has seen them.
+        QSignalSpy clicks(FForm->Tray1->Icon(), &QSystemTrayIcon::activated);
         ClickIcon(FForm->Tray1->Icon(), 1);
         ClickIcon(FForm->Tray1->Icon(), 1, "3");
-        QTest::qWait(800);
+        const auto reported = [&](QSystemTrayIcon::ActivationReason reason) {
+            for (const QList<QVariant>& click : clicks) {
+                if (click.at(0).value<QSystemTrayIcon::ActivationReason>() == reason)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            reported(QSystemTrayIcon::Trigger) && reported(QSystemTrayIcon::Context), 10000);
+        QVERIFY(PostedEventsDelivered());
         QVERIFY(InTheTray(FForm.get()));
 
         ClickIcon(FForm->Tray1->Icon(), 2);
@@ -252,7 +263,8 @@ private slots:
         QVERIFY(Choose(menu, "Quit"));
         QTRY_VERIFY(answer->Seen);
         QCOMPARE(answer->Text, "Cannot create file Events.txt.");
-        QTest::qWait(300);
+        // The quit ran on after the box closed; a queued close would have come by now.
+        QVERIFY(PostedEventsDelivered());
         QVERIFY(FForm->isVisible());
     }
 
