@@ -21,8 +21,7 @@ class TestAccessibility : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FDir;
-    QString FStartDir;
+    std::unique_ptr<TCurrentFolder> FDir;
     std::unique_ptr<TMainForm> FForm;
 
     bool Start(int year, int month, int day)
@@ -75,17 +74,12 @@ class TestAccessibility : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setApplicationName(QStringLiteral("Dayleaf"));
-        FStartDir = QDir::currentPath();
-    }
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Dayleaf")); }
 
     void init()
     {
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        QVERIFY(QDir::setCurrent(FDir->path()));
+        FDir = std::make_unique<TCurrentFolder>();
+        QVERIFY(FDir->IsValid());
     }
 
     void cleanup()
@@ -94,7 +88,6 @@ private slots:
             FForm->hide();
             FForm.reset();
         }
-        QDir::setCurrent(FStartDir);
         FDir.reset();
         TClock::UseSystemClock();
     }

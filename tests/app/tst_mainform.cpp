@@ -83,8 +83,7 @@ class TestMainForm : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FDir;
-    QString FStartDir;
+    std::unique_ptr<TCurrentFolder> FDir;
     std::unique_ptr<TMainForm> FForm;
     bool FOrdinaryUser = false;
 
@@ -175,15 +174,13 @@ private slots:
     void initTestCase()
     {
         QApplication::setApplicationName(QStringLiteral("Dayleaf"));
-        FStartDir = QDir::currentPath();
         FOrdinaryUser = RunAsOrdinaryUser();
     }
 
     void init()
     {
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        QVERIFY(QDir::setCurrent(FDir->path()));
+        FDir = std::make_unique<TCurrentFolder>();
+        QVERIFY(FDir->IsValid());
     }
 
     void cleanup()
@@ -194,7 +191,6 @@ private slots:
             FForm->hide();
             FForm.reset();
         }
-        QDir::setCurrent(FStartDir);
         FDir.reset();
         TClock::UseSystemClock();
     }
@@ -621,9 +617,9 @@ private slots:
     void eventsFileCutShortByANulIsNotOverwrittenWhenItsCopyCannotBeMade()
     {
         WriteBytes("Events.txt", Fixture("events-nul.txt"));
-        const QFileDevice::Permissions folder = QFile::permissions(FDir->path());
+        const QFileDevice::Permissions folder = QFile::permissions(FDir->Path());
         if (!FOrdinaryUser ||
-            !QFile::setPermissions(FDir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner))
+            !QFile::setPermissions(FDir->Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner))
             QSKIP("cannot run as an ordinary user here");
         {
             TBoxAnswer box;
@@ -638,7 +634,7 @@ private slots:
             QTRY_VERIFY(box->Seen);
             QVERIFY(box->Text.startsWith(QStringLiteral("Events.txt could not be read")));
         }
-        QVERIFY(QFile::setPermissions(FDir->path(), folder));
+        QVERIFY(QFile::setPermissions(FDir->Path(), folder));
         QCOMPARE(ReadBytes("Events.txt"), Fixture("events-nul.txt"));
         QCOMPARE(QDir().entryList({QStringLiteral("Events (*")}).size(), 0);
     }

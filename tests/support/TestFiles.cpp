@@ -25,3 +25,13 @@ QStringList DirEntries(const QString& dir)
     return QDir(dir).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+TCurrentFolder::TCurrentFolder() : FPrevious(QDir::currentPath())
+{
+    FValid = FDir.isValid() && QDir::setCurrent(FDir.path());
+}
+
+TCurrentFolder::~TCurrentFolder()
+{
+    QDir::setCurrent(FPrevious);
+}

@@ -32,8 +32,7 @@ class TestTray : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FDir;
-    QString FStartDir;
+    std::unique_ptr<TCurrentFolder> FDir;
     std::unique_ptr<TMainForm> FForm;
     std::unique_ptr<QTemporaryDir> FConfig;
 
@@ -95,13 +94,12 @@ private slots:
         QApplication::setApplicationName(QStringLiteral("Dayleaf"));
         QApplication::setQuitOnLastWindowClosed(false);
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/dayleaf/dayleaf-32.png")));
-        FStartDir = QDir::currentPath();
     }
 
     void init()
     {
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(FDir->path()));
+        FDir = std::make_unique<TCurrentFolder>();
+        QVERIFY(FDir->IsValid());
         TClock::SetToday(EncodeDate(2001, 5, 5));
         FConfig = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", FConfig->path().toUtf8());
@@ -111,7 +109,6 @@ private slots:
     void cleanup()
     {
         FForm.reset();
-        QDir::setCurrent(FStartDir);
         FDir.reset();
         FConfig.reset();
     }
@@ -216,7 +213,7 @@ private slots:
         QVERIFY(Choose(menu, "Start at login"));
         // It starts this program on this run's diary folder.
         QCOMPARE(ReadBytes(entry),
-                 TAutostart::EntryText(QCoreApplication::applicationFilePath(), FDir->path()));
+                 TAutostart::EntryText(QCoreApplication::applicationFilePath(), FDir->Path()));
 
         menu = OpenMenu();
         QVERIFY(menu);
