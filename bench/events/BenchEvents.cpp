@@ -1,5 +1,5 @@
 #include "Events.h"
-#include "DiaryGenerator.h"
+#include "EventsGenerator.h"
 #include "Files.h"
 #include "StrUtils.h"
 

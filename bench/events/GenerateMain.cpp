@@ -1,4 +1,4 @@
-#include "DiaryGenerator.h"
+#include "EventsGenerator.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DiaryGenerator.h"
+#include "EventsGenerator.h"
 #include "TestFiles.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-// Generated diaries for the benchmarks, the damage tests and the start-up runs.
+// Generated diaries for the benchmarks and the damage tests.
 
 // A realistic Events.txt: 90% dated lines over 30 years, 10% yearly, 5% repeats of an
 // earlier line in other letter case, random order, texts of 5 to 60 bytes. Same seed, same file.
