@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 SANITIZE ?= 1
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run check package asan-check fuzz format clean
+.PHONY: all deps configure build run check package asan-check fuzz format check-format clean
 
 all: build
 
@@ -17,7 +17,7 @@ deps:
 	@./scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -39,7 +39,10 @@ fuzz: deps
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) ./fuzz/run-fuzz
 
 format:
-	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+check-format:
+	@./scripts/check-format
 
 clean:
 	rm -rf $(BUILD)

@@ -1,4 +1,5 @@
 #include "CommandWords.h"
+#include "DayleafVersion.h"
 #include "DiaryFolder.h"
 #include "Main.h"
 #include "SessionEnd.h"

@@ -2,6 +2,7 @@
 
 #include "DateText.h"
 #include "DayMerge.h"
+#include "DayleafVersion.h"
 #include "DayWatch.h"
 #include "DiaryLock.h"
 #include "DiaryWatcher.h"
@@ -226,7 +227,7 @@ void TMainForm::HookEvents()
 void TMainForm::FormCreate(QObject*)
 {
     setFixedWidth(WideClientWidth);
-    setWindowTitle(QStringLiteral("Dayleaf 1.3 \u2013 by its authors"));
+    setWindowTitle(QStringLiteral("Dayleaf " DAYLEAF_VERSION " \u2013 by its authors"));
     FEvents = std::make_unique<TEvents>();
     // Each file on its own: one that cannot be read must not cost the other.
     // Leftovers of a save that was killed half-way.

@@ -1,5 +1,6 @@
 #include "ICalendar.h"
 
+#include "DayleafVersion.h"
 #include "Encoding.h"
 #include "Events.h"
 #include "Exceptions.h"

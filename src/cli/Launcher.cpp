@@ -1,5 +1,6 @@
 #include "CommandWords.h"
 #include "Commands.h"
+#include "DayleafVersion.h"
 #include "DiaryFolder.h"
 
 #include <climits>

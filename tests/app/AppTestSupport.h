@@ -1,71 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QFile>
-#include <QMessageBox>
-#include <QTimer>
+#include "BoxAnswer.h"
+#include "TestFiles.h"
+
 #include <QtTest>
 
 #include <memory>
 
 #include <sys/prctl.h>
 #include <unistd.h>
-
-// What an answered message box showed.
-struct TBoxSeen
-{
-    bool Seen = false;
-    QString Title;
-    QString Text;
-    QMessageBox::Icon Icon = QMessageBox::NoIcon;
-    int ButtonCount = 0;
-};
-
-// Answers the next message box from the event loop: records what it showed, then clicks
-// the given button. The boxes are modal, so a test arms this before the action.
-class TBoxAnswer
-{
-public:
-    explicit TBoxAnswer(QMessageBox::StandardButton button = QMessageBox::Ok)
-        : FState(std::make_shared<TState>())
-    {
-        FState->Button = button;
-        Poll(FState);
-    }
-    ~TBoxAnswer() { FState->Alive = false; }
-
-    const TBoxSeen& operator*() const { return FState->Box; }
-    const TBoxSeen* operator->() const { return &FState->Box; }
-
-private:
-    struct TState
-    {
-        TBoxSeen Box;
-        QMessageBox::StandardButton Button = QMessageBox::Ok;
-        bool Alive = true;
-    };
-
-    static void Poll(const std::shared_ptr<TState>& state)
-    {
-        QTimer::singleShot(10, [state] {
-            if (!state->Alive || state->Box.Seen)
-                return;
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(widget);
-                if (box && box->isVisible()) {
-                    state->Box = {true, box->windowTitle(), box->text(), box->icon(),
-                                  static_cast<int>(box->buttons().size())};
-                    box->button(state->Button)->click();
-                    return;
-                }
-            }
-            Poll(state);
-        });
-    }
-
-    std::shared_ptr<TState> FState;
-};
 
 // Types the text as keys: '\n' as Return, every other character as a key with that text.
 inline void TypeText(QWidget* widget, const QString& text)
@@ -78,19 +21,15 @@ inline void TypeText(QWidget* widget, const QString& text)
     }
 }
 
-inline QByteArray ReadBytes(const QString& fileName)
+// Returns once every event and queued call posted before it has been delivered: a marker
+// posted now comes after them. A negative check made then has seen all that a queued reaction
+// could do, where a fixed wait only guesses how long that takes.
+inline bool PostedEventsDelivered()
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot read ") + fileName.toUtf8() + '>';
-    return file.readAll();
-}
-
-inline void WriteBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
+    auto done = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        qApp, [done] { *done = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([done] { return *done; });
 }
 
 inline QByteArray Fixture(const QString& name)

@@ -21,8 +21,7 @@ class TestAccessibility : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FDir;
-    QString FStartDir;
+    std::unique_ptr<TCurrentFolder> FDir;
     std::unique_ptr<TMainForm> FForm;
 
     bool Start(int year, int month, int day)
@@ -75,17 +74,12 @@ class TestAccessibility : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setApplicationName(QStringLiteral("Dayleaf"));
-        FStartDir = QDir::currentPath();
-    }
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Dayleaf")); }
 
     void init()
     {
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        QVERIFY(QDir::setCurrent(FDir->path()));
+        FDir = std::make_unique<TCurrentFolder>();
+        QVERIFY(FDir->IsValid());
     }
 
     void cleanup()
@@ -94,7 +88,6 @@ private slots:
             FForm->hide();
             FForm.reset();
         }
-        QDir::setCurrent(FStartDir);
         FDir.reset();
         TClock::UseSystemClock();
     }
@@ -205,7 +198,8 @@ private slots:
         QTest::newRow("dated event") << 11 << "has events" << QColor(0, 255, 255);
         QTest::newRow("yearly event") << 12 << "yearly event" << QColor(0, 255, 0);
         QTest::newRow("yearly beside dated") << 13 << "yearly event" << QColor(0, 255, 0);
-        QTest::newRow("plain day") << 14 << "" << QColor(Qt::white);
+        // No colour of its own: the grid's background, the palette's base.
+        QTest::newRow("plain day") << 14 << "" << QColor();
     }
 
     void dayCellsAreDescribedByTheirColour()
@@ -223,7 +217,8 @@ private slots:
         QAccessibleInterface* cell = DayCell(day);
         QVERIFY(cell);
         QCOMPARE(cell->text(QAccessible::Description), description);
-        QCOMPARE(CellColor(day), color);
+        QCOMPARE(CellColor(day),
+                 color.isValid() ? color : FForm->Calendar1->palette().color(QPalette::Base));
     }
 
     void arrowKeyInTheGridSaysTheDayThenTheMemoWithTheNewDate()

@@ -2,6 +2,7 @@
 #include "Colors.h"
 #include "DateTime.h"
 #include "DayWatch.h"
+#include "DayleafVersion.h"
 #include "Main.h"
 #include "MyCalendar.h"
 #include "SpinButton.h"
@@ -82,8 +83,7 @@ class TestMainForm : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FDir;
-    QString FStartDir;
+    std::unique_ptr<TCurrentFolder> FDir;
     std::unique_ptr<TMainForm> FForm;
     bool FOrdinaryUser = false;
 
@@ -174,15 +174,13 @@ private slots:
     void initTestCase()
     {
         QApplication::setApplicationName(QStringLiteral("Dayleaf"));
-        FStartDir = QDir::currentPath();
         FOrdinaryUser = RunAsOrdinaryUser();
     }
 
     void init()
     {
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        QVERIFY(QDir::setCurrent(FDir->path()));
+        FDir = std::make_unique<TCurrentFolder>();
+        QVERIFY(FDir->IsValid());
     }
 
     void cleanup()
@@ -193,7 +191,6 @@ private slots:
             FForm->hide();
             FForm.reset();
         }
-        QDir::setCurrent(FStartDir);
         FDir.reset();
         TClock::UseSystemClock();
     }
@@ -219,7 +216,8 @@ private slots:
     {
         WriteBytes("Events.txt", Fixture("events-may2001.txt"));
         QVERIFY(Start(2001, 5, 5));
-        QCOMPARE(FForm->windowTitle().left(11), QStringLiteral("Dayleaf 1.3"));
+        QCOMPARE(FForm->windowTitle(),
+                 QStringLiteral("Dayleaf " DAYLEAF_VERSION " \u2013 by its authors"));
         QCOMPARE(FForm->width(), TMainForm::WideClientWidth);
         QCOMPARE(FForm->FlipButton->text(), QStringLiteral("-"));
         QCOMPARE(Focus(), FForm->EventsMemo);
@@ -264,7 +262,7 @@ private slots:
         QTest::mouseClick(FForm->YearSpinEdit->Button()->UpButton(), Qt::LeftButton);
         QCOMPARE(Selected(), EncodeDate(2000, 5, 6));
         QCOMPARE(CellColor(5), kLime);
-        QCOMPARE(CellColor(4), QColor(Qt::white));
+        QCOMPARE(CellColor(4), Calendar()->palette().color(QPalette::Base));
     }
 
     void todayWithEventsIsRedWhenNotSelected()
@@ -619,9 +617,9 @@ private slots:
     void eventsFileCutShortByANulIsNotOverwrittenWhenItsCopyCannotBeMade()
     {
         WriteBytes("Events.txt", Fixture("events-nul.txt"));
-        const QFileDevice::Permissions folder = QFile::permissions(FDir->path());
+        const QFileDevice::Permissions folder = QFile::permissions(FDir->Path());
         if (!FOrdinaryUser ||
-            !QFile::setPermissions(FDir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner))
+            !QFile::setPermissions(FDir->Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner))
             QSKIP("cannot run as an ordinary user here");
         {
             TBoxAnswer box;
@@ -636,7 +634,7 @@ private slots:
             QTRY_VERIFY(box->Seen);
             QVERIFY(box->Text.startsWith(QStringLiteral("Events.txt could not be read")));
         }
-        QVERIFY(QFile::setPermissions(FDir->path(), folder));
+        QVERIFY(QFile::setPermissions(FDir->Path(), folder));
         QCOMPARE(ReadBytes("Events.txt"), Fixture("events-nul.txt"));
         QCOMPARE(QDir().entryList({QStringLiteral("Events (*")}).size(), 0);
     }
@@ -664,7 +662,8 @@ private slots:
         TypeEvents("unsaved yet");
         FForm->showMinimized();
         QTRY_VERIFY(FForm->isMinimized());
-        QTest::qWait(50);
+        // The window reacts to a minimise with a queued call; it has run by now.
+        QVERIFY(PostedEventsDelivered());
         QCOMPARE(ReadBytes("Events.txt"), QByteArray());
         // Without a notification area the window stays a normal minimised window.
         QVERIFY(FForm->isVisible());

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "DayleafVersion.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -116,12 +117,15 @@ private slots:
         QTest::newRow("--help") << QStringList{"--help"} << 0
                                 << "Usage: dayleaf [--dir DIR | --diary-folder] [--minimized]"
                                 << "";
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << "Dayleaf 1.3\n" << "";
+        QTest::newRow("--version")
+            << QStringList{"--version"} << 0 << "Dayleaf " DAYLEAF_VERSION "\n"
+            << "";
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
                                         << "dayleaf: unknown argument '--bogus'";
         QTest::newRow("a file name") << QStringList{"Events.txt"} << 2 << ""
                                      << "dayleaf: unknown argument 'Events.txt'";
-        QTest::newRow("help wins over a bad one") << QStringList{"--help", "-x"} << 0 << "Usage:" << "";
+        QTest::newRow("help wins over a bad one") << QStringList{"--help", "-x"} << 0 << "Usage:"
+                                                  << "";
     }
     void arguments()
     {
@@ -335,8 +339,8 @@ private slots:
         const QByteArray day = today.toString("yyyy-MM-dd").toLatin1();
         const QByteArray yearly = "     " + today.toString("MM-dd").toLatin1() + " *Birthday\r\n";
         const QByteArray dated = day + " Meeting\r\n";
-        const QByteArray events =
-            yearly + dated + today.addDays(1).toString("yyyy-MM-dd").toLatin1() + " Dentist\r\n";
+        const QByteArray nextDay = today.addDays(1).toString("yyyy-MM-dd").toLatin1();
+        const QByteArray events = yearly + dated + nextDay + " Dentist\r\n";
         const QString eventsFile = dir.filePath("Events.txt");
         const QString notesFile = dir.filePath("Notes.txt");
         WriteBytes(eventsFile, events);
@@ -374,20 +378,25 @@ private slots:
                      .match(rescues[0])
                      .hasMatch(),
                  qPrintable(rescues[0]));
+        const QString rescue = QDir(folder).filePath(rescues[0]);
+        // The program reads its own clock: a run across midnight opens on the next day.
+        const QByteArray rescued = ReadBytes(rescue);
+        const bool openedNextDay =
+            !rescued.contains("The events of " + day + ' ') && QDate::currentDate() != today;
         QByteArray expected = "Dayleaf could not save this when the session ended. To keep it, "
                               "copy it back by hand.\r\n"
                               "\r\n"
                               "Events.txt: Cannot create file Events.txt.\r\n"
                               "The events of " +
-                              day + " as lines of Events.txt (a day without lines has none):\r\n" +
-                              yearly + dated;
+                              (openedNextDay ? nextDay : day) +
+                              " as lines of Events.txt (a day without lines has none):\r\n" +
+                              (openedNextDay ? nextDay + " Dentist\r\n" : yearly + dated);
         if (notesReadOnly)
             expected += "\r\n"
                         "Notes.txt: Cannot create file Notes.txt.\r\n"
                         "The notes, from the next line to the end of this file:\r\n"
                         "first\r\nsecond";
-        const QString rescue = QDir(folder).filePath(rescues[0]);
-        QCOMPARE(ReadBytes(rescue), expected);
+        QCOMPARE(rescued, expected);
         const QString err = QString::fromLocal8Bit(process.readAllStandardError());
         QVERIFY2(err.contains("dayleaf: Cannot create file Events.txt.\n"), qPrintable(err));
         QVERIFY2(err.contains('"' + rescue + '"'), qPrintable(err));
@@ -395,7 +404,8 @@ private slots:
         QStringList files;
         if (rescueIn == "here")
             files << rescues[0];
-        files << "Events.txt" << "Notes.txt";
+        files << "Events.txt"
+              << "Notes.txt";
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
         QCOMPARE(ReadBytes(eventsFile), events);
         QCOMPARE(ReadBytes(notesFile), QByteArray("first\r\nsecond"));

@@ -1,5 +1,6 @@
 // The calendar as the user drives it: mouse, keys, focus, painting, size and accessibility.
 #include "AccessibleEvents.h"
+#include "BoxAnswer.h"
 #include "CalendarProbe.h"
 #include "Exceptions.h"
 
@@ -93,28 +94,6 @@ struct TCell
 {
     int col;
     int row;
-};
-
-// Answers the next message box with OK and keeps its text.
-class TBoxAnswerer : public QObject
-{
-public:
-    QString text;
-
-    TBoxAnswerer()
-    {
-        connect(&FTimer, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                text = box->text();
-                box->accept();
-                FTimer.stop();
-            }
-        });
-        FTimer.start(10);
-    }
-
-private:
-    QTimer FTimer;
 };
 
 } // namespace
@@ -603,9 +582,9 @@ private slots:
         Window w(EncodeDate(2001, 4, 15));
         QVERIFY(w.Show());
         w.cal->OnChange = [](QObject*) { throw EFCreateError(QStringLiteral("Events.txt")); };
-        TBoxAnswerer answer;
+        TBoxAnswer answer;
         QTest::mouseClick(w.cal, Qt::LeftButton, {}, w.Center(2, 2));
-        QCOMPARE(answer.text, QStringLiteral("Cannot create file Events.txt."));
+        QCOMPARE(answer->Text, QStringLiteral("Cannot create file Events.txt."));
         QCOMPARE(w.cal->Day(), 4); // what happened before the error stays done
         QCOMPARE(w.CursorDay(), 4);
     }
@@ -619,11 +598,11 @@ private slots:
             ++calls;
             throw EConvertError(QStringLiteral("Invalid argument to date encode"));
         };
-        TBoxAnswerer answer;
+        TBoxAnswer answer;
         w.cal->grab();
         w.cal->grab(); // a second failing paint while the first report waits: one box only
         QCOMPARE(calls, 2);
-        QTRY_COMPARE(answer.text, QStringLiteral("Invalid argument to date encode."));
+        QTRY_COMPARE(answer->Text, QStringLiteral("Invalid argument to date encode."));
         w.cal->OnCellColor = nullptr;
         QCoreApplication::processEvents();
         QVERIFY(!QApplication::activeModalWidget());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "EventsGenerator.h"
+#include "TestFiles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,14 +20,3 @@ struct THelperRun
 // Runs damage_helper with the arguments in dir as current directory; env adds NAME=value.
 THelperRun RunHelper(const QString& dir, const QStringList& args, int timeoutMs = 30000,
                      const QStringList& env = {});
-
-QByteArray ReadBytes(const QString& path);
-void WriteBytes(const QString& path, const QByteArray& bytes);
-// The names in dir, hidden ones included, sorted.
-QStringList DirEntries(const QString& dir);
-
-// A canonical "Events.txt" (sorted, CR LF, as a save writes it) of about the given size,
-// its lines varied by seed so two results differ all through.
-QByteArray MakeEventsFile(qsizetype approxBytes, int seed);
-// A notes text of about the given size in CR LF lines.
-QByteArray MakeNotesFile(qsizetype approxBytes, int seed);

@@ -13,6 +13,25 @@
 #include <sys/wait.h>
 #include <thread>
 
+namespace {
+
+// The kill moments come from one seeded generator; the seed is printed, and
+// DAYLEAF_KILL_SEED=<seed> gives a run the same delays again.
+QRandomGenerator& KillDelays()
+{
+    static QRandomGenerator random = [] {
+        bool given = false;
+        quint32 seed = qEnvironmentVariable("DAYLEAF_KILL_SEED").toUInt(&given);
+        if (!given)
+            seed = QRandomGenerator::system()->generate();
+        qInfo("kill delays: seed %u (DAYLEAF_KILL_SEED=%u repeats them)", seed, seed);
+        return QRandomGenerator(seed);
+    }();
+    return random;
+}
+
+} // namespace
+
 class KillSaveTest : public QObject
 {
     Q_OBJECT
@@ -74,7 +93,7 @@ void KillSaveTest::killedSaveLeavesOldOrNewFileWhole()
         QVERIFY(child.waitForStarted());
         QVERIFY(child.waitForReadyRead(60000));
         QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
-        const auto delayUs = QRandomGenerator::global()->bounded(saveMs * 2000);
+        const auto delayUs = KillDelays().bounded(saveMs * 2000);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(60000));
@@ -147,7 +166,7 @@ void KillSaveTest::killedAddCommandLeavesOldOrNewFileWhole()
         WriteBytes(file, oldBytes);
         QProcess child;
         QVERIFY(start(child));
-        const auto delayUs = QRandomGenerator::global()->bounded(addMs * 1200);
+        const auto delayUs = KillDelays().bounded(addMs * 1200);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(60000));

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "Files.h"
 #include "StrayTemporaries.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,19 +24,6 @@ QByteArray Bytes(const QByteArrayList& lines)
     for (const QByteArray& line : lines)
         data += line + "\r\n";
     return data;
-}
-
-QByteArray Read(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void Write(const QString& name, const QByteArray& data)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(data), data.size());
 }
 
 // Holds the diary lock as another process would: its own open file, its own flock.
@@ -127,7 +115,7 @@ void TestMerge::saveAppliesOurChangesOnTheirs()
     QFETCH(QByteArrayList, result);
     QTemporaryDir dir;
     const QString name = dir.filePath("Events.txt");
-    Write(name, Bytes(base));
+    WriteBytes(name, Bytes(base));
     TEvents events;
     events.LoadFromFile(name);
     for (const QByteArray& op : ours) {
@@ -141,10 +129,10 @@ void TestMerge::saveAppliesOurChangesOnTheirs()
     if (theirs == "<missing>")
         QVERIFY(QFile::remove(name));
     else
-        Write(name, theirs);
+        WriteBytes(name, theirs);
     QVERIFY(events.FileChanged(name));
     events.SaveToFile(name);
-    QCOMPARE(Read(name), Bytes(result));
+    QCOMPARE(ReadBytes(name), Bytes(result));
     QCOMPARE(events.SaveToBytes(), Bytes(result));
     QVERIFY(!events.FileChanged(name));
 }
@@ -154,7 +142,7 @@ void TestMerge::saveOfAnUnchangedFileWritesOurLines()
     QTemporaryDir dir;
     const QString name = dir.filePath("Events.txt");
     // Unsorted, so that writing our lines differs from keeping the file's bytes.
-    Write(name, "2026-12-03 Concert\n2026-12-01 Dentist\n");
+    WriteBytes(name, "2026-12-03 Concert\n2026-12-01 Dentist\n");
     TEvents events;
     events.LoadFromFile(name);
     QVERIFY(!events.FileChanged(name));
@@ -163,7 +151,7 @@ void TestMerge::saveOfAnUnchangedFileWritesOurLines()
     memo.Add("Late dentist");
     events.SetEvents(memo, EncodeDate(2026, 12, 1));
     events.SaveToFile(name);
-    QCOMPARE(Read(name),
+    QCOMPARE(ReadBytes(name),
              Bytes({"2026-12-01 Dentist", "2026-12-01 Late dentist", "2026-12-03 Concert"}));
 }
 
@@ -174,31 +162,31 @@ void TestMerge::newStoreMergesIntoAFileMadeMeanwhile()
     TEvents events; // started on a folder without the file
     QVERIFY(!events.FileChanged(name));
     events.AddEvent("Ours", EncodeDate(2026, 12, 2));
-    Write(name, Bytes({"2026-12-01 Theirs"}));
+    WriteBytes(name, Bytes({"2026-12-01 Theirs"}));
     QVERIFY(events.FileChanged(name));
     events.SaveToFile(name);
-    QCOMPARE(Read(name), Bytes({"2026-12-01 Theirs", "2026-12-02 Ours"}));
+    QCOMPARE(ReadBytes(name), Bytes({"2026-12-01 Theirs", "2026-12-02 Ours"}));
 }
 
 void TestMerge::refreshTakesTheirLinesKeepsOursAndWritesNothing()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("Events.txt");
-    Write(name, Bytes({"2026-12-01 Dentist", "2026-12-02 Meeting"}));
+    WriteBytes(name, Bytes({"2026-12-01 Dentist", "2026-12-02 Meeting"}));
     TEvents events;
     events.LoadFromFile(name);
     QVERIFY(!events.Refresh(name));
     events.AddEvent("Ours, unsaved", EncodeDate(2026, 12, 5));
     // A sync tool replaces the file: a new file renamed over it.
     WriteWholeFile(name, Bytes({"2026-12-02 Meeting", "2026-12-04 From the laptop"}));
-    const QByteArray theirs = Read(name);
+    const QByteArray theirs = ReadBytes(name);
     QVERIFY(events.FileChanged(name));
     QVERIFY(events.Refresh(name));
     QCOMPARE(events.SaveToBytes(), Bytes({"2026-12-02 Meeting", "2026-12-04 From the laptop",
                                           "2026-12-05 Ours, unsaved"}));
     QCOMPARE(events.EventKind(EncodeDate(2026, 12, 1)), 0u);
     QCOMPARE(events.EventKind(EncodeDate(2026, 12, 4)), 1u);
-    QCOMPARE(Read(name), theirs);
+    QCOMPARE(ReadBytes(name), theirs);
     QVERIFY(!events.FileChanged(name));
     QVERIFY(!events.Refresh(name));
     // The unsaved line is still a change of ours: a later outside change keeps it.
@@ -222,7 +210,7 @@ void TestMerge::ownSaveIsNoChangeButAnySameSizeRewriteIs()
         QVERIFY(!events.FileChanged(name));
         // Rewritten in place at once, same size, same inode: only the times or the bytes
         // can tell.
-        const char last = Read(name).at(17) == 't' ? 'u' : 't';
+        const char last = ReadBytes(name).at(17) == 't' ? 'u' : 't';
         const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY);
         QVERIFY(fd >= 0);
         QCOMPARE(::pwrite(fd, &last, 1, 17), ssize_t(1));
@@ -236,13 +224,13 @@ void TestMerge::storeLoadedFromBytesOverwrites()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("Events.txt");
-    Write(name, Bytes({"2026-12-01 Dentist"}));
+    WriteBytes(name, Bytes({"2026-12-01 Dentist"}));
     TEvents events;
     events.LoadFromBytes(Bytes({"2026-12-02 Meeting"}));
     QVERIFY(!events.FileChanged(name));
     QVERIFY(!events.Refresh(name));
     events.SaveToFile(name);
-    QCOMPARE(Read(name), Bytes({"2026-12-02 Meeting"}));
+    QCOMPARE(ReadBytes(name), Bytes({"2026-12-02 Meeting"}));
 }
 
 void TestMerge::unreadableChangedFileFailsTheSaveAndKeepsTheStore()
@@ -251,17 +239,18 @@ void TestMerge::unreadableChangedFileFailsTheSaveAndKeepsTheStore()
         QSKIP("root reads any file");
     QTemporaryDir dir;
     const QString name = dir.filePath("Events.txt");
-    Write(name, Bytes({"2026-12-01 Dentist"}));
+    WriteBytes(name, Bytes({"2026-12-01 Dentist"}));
     TEvents events;
     events.LoadFromFile(name);
     events.AddEvent("Ours", EncodeDate(2026, 12, 2));
-    Write(name, Bytes({"2026-12-01 Dentist", "2026-12-03 Theirs"}));
+    WriteBytes(name, Bytes({"2026-12-01 Dentist", "2026-12-03 Theirs"}));
     QVERIFY(QFile::setPermissions(name, QFileDevice::WriteOwner));
     QVERIFY_THROWS_EXCEPTION(EFOpenError, events.SaveToFile(name));
     QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    QCOMPARE(Read(name), Bytes({"2026-12-01 Dentist", "2026-12-03 Theirs"}));
+    QCOMPARE(ReadBytes(name), Bytes({"2026-12-01 Dentist", "2026-12-03 Theirs"}));
     events.SaveToFile(name);
-    QCOMPARE(Read(name), Bytes({"2026-12-01 Dentist", "2026-12-02 Ours", "2026-12-03 Theirs"}));
+    QCOMPARE(ReadBytes(name),
+             Bytes({"2026-12-01 Dentist", "2026-12-02 Ours", "2026-12-03 Theirs"}));
 }
 
 void TestMerge::saveLeavesNoLockFileAndTakesOverAKilledOnesFile()
@@ -280,7 +269,7 @@ void TestMerge::saveLeavesNoLockFileAndTakesOverAKilledOnesFile()
     QVERIFY(QFile::exists(lockName));
     events.AddEvent("Meeting", EncodeDate(2026, 12, 2));
     events.SaveToFile(name);
-    QCOMPARE(Read(name), Bytes({"2026-12-01 Dentist", "2026-12-02 Meeting"}));
+    QCOMPARE(ReadBytes(name), Bytes({"2026-12-01 Dentist", "2026-12-02 Meeting"}));
     QVERIFY(!QFile::exists(lockName));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"Events.txt"});
@@ -338,7 +327,7 @@ void TestMerge::strayTemporariesGoOthersStay()
         "Events.txt.Abcde", "Other.txt.Abcdef", "Events.txt.Abcdef.bak", "xEvents.txt.Abcdef",
         "events.txt.Abcdef"};
     for (const QString& name : strays + kept)
-        Write(folder.filePath(name), "x\r\n");
+        WriteBytes(folder.filePath(name), "x\r\n");
     QVERIFY(folder.mkdir("Notes.txt.Folder"));
     QVERIFY(QFile::link(folder.filePath("Events.txt"), folder.filePath("Events.txt.Linked")));
     QCOMPARE(RemoveStrayTemporaries(dir.path()), int(strays.size()));
@@ -347,14 +336,14 @@ void TestMerge::strayTemporariesGoOthersStay()
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                               QDir::Name),
              left);
-    QCOMPARE(Read(folder.filePath("Events.txt")), QByteArray("x\r\n"));
+    QCOMPARE(ReadBytes(folder.filePath("Events.txt")), QByteArray("x\r\n"));
 }
 
 void TestMerge::strayTemporariesStayWhileTheLockIsHeld()
 {
     QTemporaryDir dir;
     const QString stray = QDir(dir.path()).filePath("Events.txt.AbCdEf");
-    Write(stray, "x\r\n");
+    WriteBytes(stray, "x\r\n");
     auto holder = std::make_unique<TOtherHolder>(dir.path());
     // Another Dayleaf is saving: the file may be its save in progress.
     QCOMPARE(RemoveStrayTemporaries(dir.path()), 0);

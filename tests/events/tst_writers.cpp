@@ -1,5 +1,6 @@
 #include "DiaryLock.h"
 #include "Events.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -8,12 +9,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray Read(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Lines of the big file that no writer touches.
 QByteArrayList Bulk(int count)
@@ -86,7 +81,7 @@ void TestWriters::RunWriters(bool turns)
     QVERIFY(a.waitForStarted() && b.waitForStarted());
     int reads = 0;
     while (a.state() != QProcess::NotRunning || b.state() != QProcess::NotRunning) {
-        const QByteArray data = Read(name);
+        const QByteArray data = ReadBytes(name);
         QVERIFY(data.endsWith("\r\n"));
         QVERIFY(data.size() > kBulk * 30);
         if (++reads % 20 == 0)
@@ -96,12 +91,12 @@ void TestWriters::RunWriters(bool turns)
     }
     QCOMPARE(a.exitCode(), 0);
     QCOMPARE(b.exitCode(), 0);
-    VerifyHolds(Read(name),
+    VerifyHolds(ReadBytes(name),
                 bulk + Numbered("2030-01-01", "a", "new", saves) +
                     Numbered("2030-01-01", "b", "new", saves),
                 Numbered("1999-01-01", "a", "old", saves) +
                     Numbered("1999-01-01", "b", "old", saves));
-    QCOMPARE(Read(name).count('\n'), kBulk + 2 * saves);
+    QCOMPARE(ReadBytes(name).count('\n'), kBulk + 2 * saves);
     QVERIFY(!QFile::exists(dir.filePath(TDiaryLock::kFileName)));
 }
 

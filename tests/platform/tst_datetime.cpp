@@ -103,8 +103,13 @@ void TestDateTime::clockCanBeFixed()
     QCOMPARE(Date(), EncodeDate(2001, 5, 3));
     QCOMPARE(IncDay(Date(), 29), EncodeDate(2001, 6, 1));
     TClock::UseSystemClock();
-    const QDate today = QDate::currentDate();
-    QCOMPARE(Date(), EncodeDate(today.year(), today.month(), today.day()));
+    // Read between two looks at the system date, so that a run across midnight passes too.
+    const QDate before = QDate::currentDate();
+    const TDateTime today = Date();
+    const QDate after = QDate::currentDate();
+    QVERIFY2(today == EncodeDate(before.year(), before.month(), before.day()) ||
+                 today == EncodeDate(after.year(), after.month(), after.day()),
+             DateText(today).constData());
 }
 
 QTEST_APPLESS_MAIN(TestDateTime)

@@ -1,5 +1,6 @@
 #include "Exceptions.h"
 #include "Files.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,19 +19,6 @@
 
 namespace {
 
-QByteArray Contents(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void Put(const QString& name, const QByteArray& bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // Runs the check in a forked child and returns its exit code (0 = passed). Limits and user
 // changes stay in the child.
 int InChild(const std::function<int()>& check)
@@ -43,8 +31,7 @@ int InChild(const std::function<int()>& check)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-template <class Error>
-int Raises(const std::function<void()>& action, const QString& message)
+template <class Error> int Raises(const std::function<void()>& action, const QString& message)
 {
     try {
         action();
@@ -73,7 +60,9 @@ bool BecomeOrdinaryUser()
 
 struct stat StatOf(const QString& name)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     ::stat(QFile::encodeName(name).constData(), &st);
     return st;
 }
@@ -127,7 +116,7 @@ void TestFiles::unreadableFileIsRefusedEvenForRoot()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("Notes.txt");
-    Put(name, "secret");
+    WriteBytes(name, "secret");
     QVERIFY(QFile::setPermissions(name, QFileDevice::WriteOwner));
     const int result = InChild([&] {
         if (::geteuid() == 0) {
@@ -157,13 +146,13 @@ void TestFiles::writeRefusesBeforeTouchingAnything()
     const QString name = dir.filePath("Events.txt");
     QString checked = name;
     if (kind == "readonly") {
-        Put(name, "old\r\n");
+        WriteBytes(name, "old\r\n");
         QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     } else if (kind == "directory") {
         QVERIFY(QDir(dir.path()).mkdir("Events.txt"));
     } else if (kind == "link-readonly") {
         checked = dir.filePath("target.txt");
-        Put(checked, "old\r\n");
+        WriteBytes(checked, "old\r\n");
         QVERIFY(QFile::setPermissions(checked, QFileDevice::ReadOwner));
         QVERIFY(QFile::link(checked, name));
     } else if (kind == "fifo") {
@@ -175,7 +164,7 @@ void TestFiles::writeRefusesBeforeTouchingAnything()
              0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
     if (kind == "readonly" || kind == "link-readonly")
-        QCOMPARE(Contents(checked), QByteArray("old\r\n"));
+        QCOMPARE(ReadBytes(checked), QByteArray("old\r\n"));
 }
 
 // A file size limit makes the write fail part-way, as a full disk does.
@@ -183,7 +172,7 @@ void TestFiles::fullDiskKeepsOldFile()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("Events.txt");
-    Put(name, "old\r\n");
+    WriteBytes(name, "old\r\n");
     const QByteArray big(3 << 20, 'x');
     const int result = InChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -200,7 +189,7 @@ void TestFiles::fullDiskKeepsOldFile()
             "Stream write error");
     });
     QCOMPARE(result, 0);
-    QCOMPARE(Contents(name), QByteArray("old\r\n"));
+    QCOMPARE(ReadBytes(name), QByteArray("old\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Events.txt"});
 }
 
@@ -208,12 +197,12 @@ void TestFiles::uncommittedWriteKeepsOldFile()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("Events.txt");
-    Put(name, "old\r\n");
+    WriteBytes(name, "old\r\n");
     {
         TSafeWriter writer(name);
         writer.Write("new\r\n");
     }
-    QCOMPARE(Contents(name), QByteArray("old\r\n"));
+    QCOMPARE(ReadBytes(name), QByteArray("old\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Events.txt"});
 }
 
@@ -223,16 +212,16 @@ void TestFiles::writeGoesThroughSymbolicLink()
     QVERIFY(QDir(dir.path()).mkdir("data"));
     const QString target = dir.filePath("data/real.txt");
     const QString name = dir.filePath("Events.txt");
-    Put(target, "old\r\n");
+    WriteBytes(target, "old\r\n");
     QVERIFY(QFile::link("data/real.txt", name));
     WriteWholeFile(name, "new\r\n");
     QVERIFY(QFileInfo(name).isSymLink());
-    QCOMPARE(Contents(target), QByteArray("new\r\n"));
+    QCOMPARE(ReadBytes(target), QByteArray("new\r\n"));
     // A dangling link gets its target created.
     QVERIFY(QFile::remove(target));
     WriteWholeFile(name, "again\r\n");
     QVERIFY(QFileInfo(name).isSymLink());
-    QCOMPARE(Contents(target), QByteArray("again\r\n"));
+    QCOMPARE(ReadBytes(target), QByteArray("again\r\n"));
 }
 
 void TestFiles::writeKeepsPermissions()
@@ -242,14 +231,16 @@ void TestFiles::writeKeepsPermissions()
     WriteWholeFile(name, "a");
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    struct stat st {};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(name).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, 0666 & ~mask);
     QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0604), 0);
     WriteWholeFile(name, "b");
     QCOMPARE(::stat(QFile::encodeName(name).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0604));
-    QCOMPARE(Contents(name), QByteArray("b"));
+    QCOMPARE(ReadBytes(name), QByteArray("b"));
 }
 
 void TestFiles::writeInPlaceWhereTheFileCannotBeReplaced_data()
@@ -273,7 +264,7 @@ void TestFiles::writeInPlaceWhereTheFileCannotBeReplaced()
     const QString name = dir.filePath("Events.txt");
     const QString other = dir.filePath("Other name.txt");
     const QByteArray old = "2001-05-05 an old line, longer than the new text\r\n";
-    Put(name, old);
+    WriteBytes(name, old);
     QVERIFY(::chmod(QFile::encodeName(name).constData(), 0640) == 0);
     if (kind == "sticky") {
         if (::geteuid() != 0)
@@ -309,9 +300,9 @@ void TestFiles::writeInPlaceWhereTheFileCannotBeReplaced()
     });
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
     QCOMPARE(result, 0);
-    QCOMPARE(Contents(name), refused ? old : QByteArray("new\r\n"));
+    QCOMPARE(ReadBytes(name), refused ? old : QByteArray("new\r\n"));
     if (kind == "link")
-        QCOMPARE(Contents(other), QByteArray("new\r\n"));
+        QCOMPARE(ReadBytes(other), QByteArray("new\r\n"));
     const struct stat now = StatOf(name);
     QCOMPARE(now.st_ino, was.st_ino);
     QCOMPARE(now.st_uid, was.st_uid);

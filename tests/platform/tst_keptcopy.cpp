@@ -1,19 +1,10 @@
 #include "KeptCopy.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QByteArray ReadBytes(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 // The copy of a damaged data file: byte for byte, under a new name, never over another file.
 class TestKeptCopy : public QObject

@@ -1,6 +1,7 @@
 #include "DayMerge.h"
 #include "Exceptions.h"
 #include "NotesConflict.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,19 +10,6 @@
 #include <QTimeZone>
 
 namespace {
-
-QByteArray Read(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void Write(const QString& name, const QByteArray& bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 const QDateTime kWhen(QDate(2026, 12, 16), QTime(15, 30, 42), QTimeZone::utc());
 
@@ -44,18 +32,18 @@ private slots:
     void baseSeesAnotherWritersTextButNotATouchOrItsOwnBytes()
     {
         const QString notes = FDir->filePath("Notes.txt");
-        Write(notes, "ours\r\n");
+        WriteBytes(notes, "ours\r\n");
         TNotesBase base;
         base.Set(notes, "ours\r\n");
         QVERIFY(!base.Look(notes).Changed);
 
         // The same bytes written again (a touch, a sync tool's copy) are no change.
         QFile::remove(notes);
-        Write(notes, "ours\r\n");
+        WriteBytes(notes, "ours\r\n");
         QVERIFY(!base.Look(notes).Changed);
 
         // Same size, other bytes: seen by content even when the times agree.
-        Write(notes, "ouRs\r\n");
+        WriteBytes(notes, "ouRs\r\n");
         TNotesBase::TDisk disk = base.Look(notes);
         QVERIFY(disk.Changed);
         QVERIFY(!disk.Missing);
@@ -95,12 +83,12 @@ private slots:
         const QByteArray first("theirs\r\nline\rtwo\0\xff\xfe", 18);
         const QString a = KeepConflictCopy(notes, first, kWhen);
         QCOMPARE(a, FDir->filePath("Notes (conflict 2026-12-16 1530).txt"));
-        QCOMPARE(Read(a), first);
+        QCOMPARE(ReadBytes(a), first);
 
         const QString b = KeepConflictCopy(notes, "second", kWhen);
         QCOMPARE(b, FDir->filePath("Notes (conflict 2026-12-16 1530) 2.txt"));
-        QCOMPARE(Read(b), QByteArray("second"));
-        QCOMPARE(Read(a), first);
+        QCOMPARE(ReadBytes(b), QByteArray("second"));
+        QCOMPARE(ReadBytes(a), first);
     }
 
     void conflictCopyInAFolderWeCannotWriteIsReported()

@@ -1,6 +1,7 @@
 #include "Exceptions.h"
 #include "NotesFile.h"
 #include "NotesFileIo.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,8 +11,7 @@ namespace {
 
 QByteArray Fixture(const QString& name)
 {
-    QFile file(QStringLiteral(DAYLEAF_TEST_DATA "/notes/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadBytes(QStringLiteral(DAYLEAF_TEST_DATA "/notes/") + name);
 }
 
 } // namespace
@@ -44,10 +44,8 @@ void TestNotesFile::lineEndsBecomeLineBreaks_data()
     QTest::newRow("final break kept") << QByteArray("a\r\n") << "a\n" << QByteArray("a\r\n");
     QTest::newRow("lone LF") << QByteArray("a\nb\n") << "a\nb\n" << QByteArray("a\r\nb\r\n");
     QTest::newRow("lone CR") << QByteArray("a\rb") << "a\nb" << QByteArray("a\r\nb");
-    QTest::newRow("LF CR is two") << QByteArray("a\n\rb") << "a\n\nb"
-                                  << QByteArray("a\r\n\r\nb");
-    QTest::newRow("CR CR LF is two") << QByteArray("a\r\r\n") << "a\n\n"
-                                     << QByteArray("a\r\n\r\n");
+    QTest::newRow("LF CR is two") << QByteArray("a\n\rb") << "a\n\nb" << QByteArray("a\r\n\r\nb");
+    QTest::newRow("CR CR LF is two") << QByteArray("a\r\r\n") << "a\n\n" << QByteArray("a\r\n\r\n");
 }
 
 void TestNotesFile::lineEndsBecomeLineBreaks()

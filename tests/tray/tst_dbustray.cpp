@@ -49,9 +49,8 @@ class TestDBusTray : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TCurrentFolder> FDir;
     std::unique_ptr<QTemporaryDir> FConfig;
-    QString FStartDir;
     std::unique_ptr<TMainForm> FForm;
     QString FItem;
 
@@ -67,15 +66,14 @@ private slots:
         QApplication::setApplicationName(QStringLiteral("Dayleaf"));
         QApplication::setQuitOnLastWindowClosed(false);
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/dayleaf/dayleaf-32.png")));
-        FStartDir = QDir::currentPath();
         // As Qt sees it: the icon goes over D-Bus, not to an X tray.
         QVERIFY(TTray::OnDBusHost());
     }
 
     void init()
     {
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(FDir->path()));
+        FDir = std::make_unique<TCurrentFolder>();
+        QVERIFY(FDir->IsValid());
         FConfig = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", FConfig->path().toUtf8());
         TClock::SetToday(EncodeDate(2001, 5, 5));
@@ -88,7 +86,6 @@ private slots:
     void cleanup()
     {
         FForm.reset();
-        QDir::setCurrent(FStartDir);
         FDir.reset();
         FConfig.reset();
     }
@@ -111,7 +108,7 @@ private slots:
     void theProgramStartedMinimisedRegistersAndActivateShowsIt()
     {
         FForm.reset();
-        QDir::setCurrent(FDir->path());
+        QDir::setCurrent(FDir->Path());
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QStringList before = Items();

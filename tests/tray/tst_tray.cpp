@@ -32,8 +32,7 @@ class TestTray : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FDir;
-    QString FStartDir;
+    std::unique_ptr<TCurrentFolder> FDir;
     std::unique_ptr<TMainForm> FForm;
     std::unique_ptr<QTemporaryDir> FConfig;
 
@@ -95,13 +94,12 @@ private slots:
         QApplication::setApplicationName(QStringLiteral("Dayleaf"));
         QApplication::setQuitOnLastWindowClosed(false);
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/dayleaf/dayleaf-32.png")));
-        FStartDir = QDir::currentPath();
     }
 
     void init()
     {
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(FDir->path()));
+        FDir = std::make_unique<TCurrentFolder>();
+        QVERIFY(FDir->IsValid());
         TClock::SetToday(EncodeDate(2001, 5, 5));
         FConfig = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", FConfig->path().toUtf8());
@@ -111,7 +109,6 @@ private slots:
     void cleanup()
     {
         FForm.reset();
-        QDir::setCurrent(FStartDir);
         FDir.reset();
         FConfig.reset();
     }
@@ -139,10 +136,21 @@ private slots:
         Run("xdotool", {"windowminimize", QString::number(FForm->winId())});
         QTRY_VERIFY_WITH_TIMEOUT(InTheTray(FForm.get()), 10000);
 
-        // A single click and a right click change nothing.
+        // A single click and a right click change nothing: once the icon has reported both,
+        // its handler has seen them.
+        QSignalSpy clicks(FForm->Tray1->Icon(), &QSystemTrayIcon::activated);
         ClickIcon(FForm->Tray1->Icon(), 1);
         ClickIcon(FForm->Tray1->Icon(), 1, "3");
-        QTest::qWait(800);
+        const auto reported = [&](QSystemTrayIcon::ActivationReason reason) {
+            for (const QList<QVariant>& click : clicks) {
+                if (click.at(0).value<QSystemTrayIcon::ActivationReason>() == reason)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            reported(QSystemTrayIcon::Trigger) && reported(QSystemTrayIcon::Context), 10000);
+        QVERIFY(PostedEventsDelivered());
         QVERIFY(InTheTray(FForm.get()));
 
         ClickIcon(FForm->Tray1->Icon(), 2);
@@ -205,7 +213,7 @@ private slots:
         QVERIFY(Choose(menu, "Start at login"));
         // It starts this program on this run's diary folder.
         QCOMPARE(ReadBytes(entry),
-                 TAutostart::EntryText(QCoreApplication::applicationFilePath(), FDir->path()));
+                 TAutostart::EntryText(QCoreApplication::applicationFilePath(), FDir->Path()));
 
         menu = OpenMenu();
         QVERIFY(menu);
@@ -252,7 +260,8 @@ private slots:
         QVERIFY(Choose(menu, "Quit"));
         QTRY_VERIFY(answer->Seen);
         QCOMPARE(answer->Text, "Cannot create file Events.txt.");
-        QTest::qWait(300);
+        // The quit ran on after the box closed; a queued close would have come by now.
+        QVERIFY(PostedEventsDelivered());
         QVERIFY(FForm->isVisible());
     }
 

@@ -1,43 +1,10 @@
+#include "BoxAnswer.h"
 #include "ErrorReport.h"
 #include "Exceptions.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <QtTest>
-
-// Answers the next error box: records what it showed, then clicks OK.
-struct TBoxAnswer
-{
-    QString Title;
-    QString Text;
-    QMessageBox::Icon Icon = QMessageBox::NoIcon;
-    int ButtonCount = 0;
-    bool Seen = false;
-
-    void Arm()
-    {
-        QTimer::singleShot(0, [this] { Poll(); });
-    }
-
-    void Poll()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (box && box->isVisible()) {
-                Title = box->windowTitle();
-                Text = box->text();
-                Icon = box->icon();
-                ButtonCount = static_cast<int>(box->buttons().size());
-                Seen = true;
-                box->button(QMessageBox::Ok)->click();
-                return;
-            }
-        }
-        QTimer::singleShot(10, [this] { Poll(); });
-    }
-};
 
 class TestErrorReport : public QObject
 {
@@ -50,14 +17,22 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Cannot create file Events.txt" << "Cannot create file Events.txt.";
-        QTest::newRow("digit") << "error 9" << "error 9.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("blank") << "Trailing " << "Trailing ";
-        QTest::newRow("closing bracket") << "Failed (disk)" << "Failed (disk)";
-        QTest::newRow("slash is above the full stop") << "a/" << "a/.";
-        QTest::newRow("non-ASCII letter") << QString::fromUtf8("Fehler ä") << QString::fromUtf8("Fehler ä.");
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Cannot create file Events.txt"
+                                << "Cannot create file Events.txt.";
+        QTest::newRow("digit") << "error 9"
+                               << "error 9.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("blank") << "Trailing "
+                               << "Trailing ";
+        QTest::newRow("closing bracket") << "Failed (disk)"
+                                         << "Failed (disk)";
+        QTest::newRow("slash is above the full stop") << "a/"
+                                                      << "a/.";
+        QTest::newRow("non-ASCII letter")
+            << QString::fromUtf8("Fehler ä") << QString::fromUtf8("Fehler ä.");
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void fullStopIsAddedAfterCharactersAboveIt()
     {
@@ -69,7 +44,6 @@ private slots:
     void handlerErrorIsShownInTheStopBoxAndWhatWasDoneStays()
     {
         TBoxAnswer answer;
-        answer.Arm();
         int stepsDone = 0;
         const bool completed = RunHandler([&] {
             ++stepsDone;
@@ -77,19 +51,18 @@ private slots:
         });
         QVERIFY(!completed);
         QCOMPARE(stepsDone, 1);
-        QVERIFY(answer.Seen);
-        QCOMPARE(answer.Title, QStringLiteral("Dayleaf"));
-        QCOMPARE(answer.Icon, QMessageBox::Critical);
-        QCOMPARE(answer.Text, QStringLiteral("Cannot create file Events.txt."));
-        QCOMPARE(answer.ButtonCount, 1);
+        QVERIFY(answer->Seen);
+        QCOMPARE(answer->Title, QStringLiteral("Dayleaf"));
+        QCOMPARE(answer->Icon, QMessageBox::Critical);
+        QCOMPARE(answer->Text, QStringLiteral("Cannot create file Events.txt."));
+        QCOMPARE(answer->ButtonCount, 1);
     }
 
     void standardExceptionsAreReportedToo()
     {
         TBoxAnswer answer;
-        answer.Arm();
         QVERIFY(!RunHandler([] { throw std::runtime_error("out of memory"); }));
-        QCOMPARE(answer.Text, QStringLiteral("out of memory."));
+        QCOMPARE(answer->Text, QStringLiteral("out of memory."));
     }
 
     void handlerWithoutErrorShowsNothing()
@@ -106,9 +79,8 @@ private slots:
         ShowExceptionLater(EWriteError());
         // Nothing shows until the event loop runs again.
         QVERIFY(QApplication::activeModalWidget() == nullptr);
-        answer.Arm();
-        QTRY_VERIFY(answer.Seen);
-        QCOMPARE(answer.Text, QStringLiteral("Stream write error."));
+        QTRY_VERIFY(answer->Seen);
+        QCOMPARE(answer->Text, QStringLiteral("Stream write error."));
     }
 };
 

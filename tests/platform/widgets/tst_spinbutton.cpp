@@ -1,3 +1,4 @@
+#include "BoxAnswer.h"
 #include "ErrorReport.h"
 #include "SpinButton.h"
 
@@ -123,11 +124,9 @@ private slots:
             ++steps;
             ShowErrorMessage(QStringLiteral("Invalid argument to date encode"));
         };
-        // The box is answered well after several repeats would have come.
-        QTimer::singleShot(TSpinButton::RepeatDelay + 5 * TSpinButton::RepeatInterval, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->button(QMessageBox::Ok)->click();
-        });
+        // The box is answered when it has been open long enough for several repeats to come.
+        TBoxAnswer answer(QMessageBox::Ok,
+                          TSpinButton::RepeatDelay + 5 * TSpinButton::RepeatInterval);
         QTest::mousePress(FButton->UpButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(steps, 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
