@@ -124,6 +124,9 @@ void KillSaveTest::killedAddCommandLeavesOldOrNewFileWhole()
     const QStringList add = {"add", "2026-12-15", "Killed while adding"};
     auto start = [&](QProcess& child) {
         child.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DAYLEAF_DIR"); // the add must go to this folder
+        child.setProcessEnvironment(env);
         child.start(QStringLiteral(DAYLEAF_BINARY), add);
         return child.waitForStarted();
     };
@@ -140,6 +143,13 @@ void KillSaveTest::killedAddCommandLeavesOldOrNewFileWhole()
     const QByteArray newBytes = ReadBytes(file);
     QVERIFY(newBytes.contains("2026-12-15 Killed while adding\r\n"));
 
+    // Seeded, and the seed printed, so that a failing run can be repeated:
+    // DAYLEAF_KILL_SEED=<seed> runs the same kill moments again.
+    const quint32 seed = qEnvironmentVariableIsSet("DAYLEAF_KILL_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("DAYLEAF_KILL_SEED"))
+                             : QRandomGenerator::system()->generate() & 0x7fffffff;
+    qInfo("dayleaf add: kill moments from seed %u", seed);
+    QRandomGenerator random(seed);
     constexpr int Kills = 60;
     int sawOld = 0;
     int sawNew = 0;
@@ -147,7 +157,7 @@ void KillSaveTest::killedAddCommandLeavesOldOrNewFileWhole()
         WriteBytes(file, oldBytes);
         QProcess child;
         QVERIFY(start(child));
-        const auto delayUs = QRandomGenerator::global()->bounded(addMs * 1200);
+        const auto delayUs = random.bounded(addMs * 1200);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(60000));
@@ -157,10 +167,11 @@ void KillSaveTest::killedAddCommandLeavesOldOrNewFileWhole()
         else if (now == newBytes)
             ++sawNew;
         else
-            QFAIL(qPrintable(QStringLiteral("kill %1 after %2 us left %3 bytes")
+            QFAIL(qPrintable(QStringLiteral("seed %4: kill %1 after %2 us left %3 bytes")
                                  .arg(k)
                                  .arg(delayUs)
-                                 .arg(now.size())));
+                                 .arg(now.size())
+                                 .arg(seed)));
         for (const QString& name : DirEntries(dir.path())) {
             if (name != "Events.txt")
                 QFile::remove(dir.filePath(name));
