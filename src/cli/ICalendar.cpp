@@ -64,12 +64,38 @@ using TComponent = std::unique_ptr<icalcomponent, TComponentFree>;
 
 } // namespace
 
+namespace {
+
+// A diary text in UTF-8, as the export writes it.
+QByteArray Utf8Text(QByteArrayView text)
+{
+    return IsValidUtf8(text) ? text.toByteArray() : DecodeLine(text).toUtf8();
+}
+
+QByteArray ComponentText(icalcomponent* component)
+{
+    char* text = icalcomponent_as_ical_string_r(component);
+    QByteArray result(text);
+    icalmemory_free_buffer(text);
+    return result;
+}
+
+} // namespace
+
 QByteArray ExportICalendar(const TEvents& events)
 {
     TComponent calendar(icalcomponent_new_vcalendar());
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(
         calendar.get(), icalproperty_new_prodid("-//Dayleaf//Dayleaf " DAYLEAF_VERSION "//EN"));
+    // Each event is written out and freed on its own, between the calendar's lines as
+    // libical writes them: one tree of a million events costs libical far more in memory
+    // and time than the same events one by one.
+    const QByteArray empty = ComponentText(calendar.get());
+    const QByteArray end = "END:VCALENDAR\r\n";
+    if (!empty.endsWith(end))
+        throw Exception(QStringLiteral("libical wrote an unexpected calendar"));
+    QByteArray result = empty.chopped(end.size());
     const icaltimetype now = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
     for (int i = 0; i < events.Count(); ++i) {
         const QByteArray line = events.Get(i);
@@ -80,33 +106,30 @@ QByteArray ExportICalendar(const TEvents& events)
         QByteArrayView text = RemoveFirst11(line);
         if (yearly && text.startsWith('*'))
             text = text.sliced(1);
-        const QByteArray summary = DecodeLine(text).toUtf8();
+        const QByteArray summary = Utf8Text(text);
         const QByteArray uid =
-            QCryptographicHash::hash(DecodeLine(line).toUtf8(), QCryptographicHash::Sha1).toHex() +
-            "@dayleaf";
+            QCryptographicHash::hash(Utf8Text(line), QCryptographicHash::Sha1).toHex() + "@dayleaf";
 
-        icalcomponent* event = icalcomponent_new_vevent();
-        icalcomponent_add_property(event, icalproperty_new_uid(uid.constData()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(now));
+        TComponent event(icalcomponent_new_vevent());
+        icalcomponent_add_property(event.get(), icalproperty_new_uid(uid.constData()));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtstamp(now));
         icaltimetype start = icaltime_null_date();
         start.year = year;
         start.month = month;
         start.day = day;
         icalproperty* dtstart = icalproperty_new_dtstart(start);
         icalproperty_add_parameter(dtstart, icalparameter_new_value(ICAL_VALUE_DATE));
-        icalcomponent_add_property(event, dtstart);
+        icalcomponent_add_property(event.get(), dtstart);
         if (yearly) {
             icalrecurrencetype rule;
             icalrecurrencetype_clear(&rule);
             rule.freq = ICAL_YEARLY_RECURRENCE;
-            icalcomponent_add_property(event, icalproperty_new_rrule(rule));
+            icalcomponent_add_property(event.get(), icalproperty_new_rrule(rule));
         }
-        icalcomponent_add_property(event, icalproperty_new_summary(summary.constData()));
-        icalcomponent_add_component(calendar.get(), event);
+        icalcomponent_add_property(event.get(), icalproperty_new_summary(summary.constData()));
+        result += ComponentText(event.get());
     }
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    QByteArray result(text);
-    icalmemory_free_buffer(text);
+    result += end;
     return result;
 }
 
