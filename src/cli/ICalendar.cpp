@@ -155,25 +155,38 @@ bool PlainYearly(const icalrecurrencetype& rule, const icaltimetype& start)
 // The SUMMARY values of the file's VEVENTs in file order, unescaped, blanks and all: libical
 // trims a value's leading and trailing blanks, which are part of a diary text. Only used
 // where libical read the same text apart from those blanks.
+bool SameName(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
+}
+
 QList<QByteArray> RawSummaries(const QByteArray& data)
 {
     QByteArray unfolded = data;
     unfolded.replace("\r\n", "\n").replace("\n ", "").replace("\n\t", "");
     QList<QByteArray> summaries;
-    QList<QByteArray> open; // the components the line is in
-    for (const QByteArray& line : unfolded.split('\n')) {
-        const QByteArray name = line.left(line.indexOf(':')).toUpper();
-        const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed().toUpper();
-        if (name == "BEGIN") {
-            open.append(value);
-            if (value == "VEVENT")
+    QList<bool> open; // the components the line is in: whether each is a VEVENT
+    // Views of the lines: a copy of every line of a large file costs more than the rest.
+    const QByteArrayView all(unfolded);
+    for (qsizetype from = 0; from <= all.size();) {
+        qsizetype stop = all.indexOf('\n', from);
+        if (stop < 0)
+            stop = all.size();
+        const QByteArrayView line = all.sliced(from, stop - from);
+        from = stop + 1;
+        const qsizetype firstColon = line.indexOf(':');
+        const QByteArrayView name = firstColon < 0 ? QByteArrayView() : line.first(firstColon);
+        const QByteArrayView value = line.sliced(firstColon + 1).trimmed();
+        if (SameName(name, "BEGIN")) {
+            open.append(SameName(value, "VEVENT"));
+            if (open.last())
                 summaries.append(QByteArray());
-        } else if (name == "END") {
+        } else if (SameName(name, "END")) {
             if (!open.isEmpty())
                 open.removeLast();
-        } else if (!open.isEmpty() && open.last() == "VEVENT" && !summaries.isEmpty() &&
-                   (line.toUpper().startsWith("SUMMARY:") ||
-                    line.toUpper().startsWith("SUMMARY;"))) {
+        } else if (!open.isEmpty() && open.last() && !summaries.isEmpty() &&
+                   (SameName(line.first(qMin<qsizetype>(8, line.size())), "SUMMARY:") ||
+                    SameName(line.first(qMin<qsizetype>(8, line.size())), "SUMMARY;"))) {
             // The value follows the first colon outside a quoted parameter.
             bool quoted = false;
             qsizetype colon = -1;
