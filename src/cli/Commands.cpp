@@ -240,20 +240,22 @@ void ListRange(TDateTime from, TDateTime to)
 {
     TEvents events;
     Load(events);
-    // One pass over the store: the lines of each key, in store order.
+    // One pass over the store: the lines of each key, in store order. Dated lines outside
+    // the range are never asked for (date texts order as their dates do).
+    const QByteArray first = DateText(from);
+    const QByteArray last = DateText(to);
     QHash<QByteArray, QList<int>> yearly;
     QHash<QByteArray, QList<int>> dated;
-    QList<QByteArray> lines;
-    lines.reserve(events.Count());
     for (int i = 0; i < events.Count(); ++i) {
-        lines.append(events.Get(i));
+        const QByteArray line = events.Get(i);
         QByteArrayView key;
-        switch (KindOf(lines.last(), key)) {
+        switch (KindOf(line, key)) {
         case TLineKind::Yearly:
             yearly[key.toByteArray()].append(i);
             break;
         case TLineKind::Dated:
-            dated[key.toByteArray()].append(i);
+            if (key >= first && key <= last)
+                dated[key.toByteArray()].append(i);
             break;
         case TLineKind::None:
             break;
@@ -274,7 +276,7 @@ void ListRange(TDateTime from, TDateTime to)
             const int index = takeYearly ? ofYear[y++] : ofDate[d++];
             out.Put(dateText);
             out.Put(" ");
-            out.PutText(EventText(lines[index]));
+            out.PutText(EventText(events.Get(index)));
             out.EndLine();
         }
     }

@@ -65,12 +65,38 @@ using TComponent = std::unique_ptr<icalcomponent, TComponentFree>;
 
 } // namespace
 
+namespace {
+
+// A diary text in UTF-8, as the export writes it.
+QByteArray Utf8Text(QByteArrayView text)
+{
+    return IsValidUtf8(text) ? text.toByteArray() : DecodeLine(text).toUtf8();
+}
+
+QByteArray ComponentText(icalcomponent* component)
+{
+    char* text = icalcomponent_as_ical_string_r(component);
+    QByteArray result(text);
+    icalmemory_free_buffer(text);
+    return result;
+}
+
+} // namespace
+
 QByteArray ExportICalendar(const TEvents& events)
 {
     TComponent calendar(icalcomponent_new_vcalendar());
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(
         calendar.get(), icalproperty_new_prodid("-//Dayleaf//Dayleaf " DAYLEAF_VERSION "//EN"));
+    // Each event is written out and freed on its own, between the calendar's lines as
+    // libical writes them: one tree of a million events costs libical far more in memory
+    // and time than the same events one by one.
+    const QByteArray empty = ComponentText(calendar.get());
+    const QByteArray end = "END:VCALENDAR\r\n";
+    if (!empty.endsWith(end))
+        throw Exception(QStringLiteral("libical wrote an unexpected calendar"));
+    QByteArray result = empty.chopped(end.size());
     const icaltimetype now = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
     for (int i = 0; i < events.Count(); ++i) {
         const QByteArray line = events.Get(i);
@@ -81,33 +107,30 @@ QByteArray ExportICalendar(const TEvents& events)
         QByteArrayView text = EventText(line);
         if (yearly && text.startsWith('*'))
             text = text.sliced(1);
-        const QByteArray summary = DecodeLine(text).toUtf8();
+        const QByteArray summary = Utf8Text(text);
         const QByteArray uid =
-            QCryptographicHash::hash(DecodeLine(line).toUtf8(), QCryptographicHash::Sha1).toHex() +
-            "@dayleaf";
+            QCryptographicHash::hash(Utf8Text(line), QCryptographicHash::Sha1).toHex() + "@dayleaf";
 
-        icalcomponent* event = icalcomponent_new_vevent();
-        icalcomponent_add_property(event, icalproperty_new_uid(uid.constData()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(now));
+        TComponent event(icalcomponent_new_vevent());
+        icalcomponent_add_property(event.get(), icalproperty_new_uid(uid.constData()));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtstamp(now));
         icaltimetype start = icaltime_null_date();
         start.year = year;
         start.month = month;
         start.day = day;
         icalproperty* dtstart = icalproperty_new_dtstart(start);
         icalproperty_add_parameter(dtstart, icalparameter_new_value(ICAL_VALUE_DATE));
-        icalcomponent_add_property(event, dtstart);
+        icalcomponent_add_property(event.get(), dtstart);
         if (yearly) {
             icalrecurrencetype rule;
             icalrecurrencetype_clear(&rule);
             rule.freq = ICAL_YEARLY_RECURRENCE;
-            icalcomponent_add_property(event, icalproperty_new_rrule(rule));
+            icalcomponent_add_property(event.get(), icalproperty_new_rrule(rule));
         }
-        icalcomponent_add_property(event, icalproperty_new_summary(summary.constData()));
-        icalcomponent_add_component(calendar.get(), event);
+        icalcomponent_add_property(event.get(), icalproperty_new_summary(summary.constData()));
+        result += ComponentText(event.get());
     }
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    QByteArray result(text);
-    icalmemory_free_buffer(text);
+    result += end;
     return result;
 }
 
@@ -133,25 +156,38 @@ bool PlainYearly(const icalrecurrencetype& rule, const icaltimetype& start)
 // The SUMMARY values of the file's VEVENTs in file order, unescaped, blanks and all: libical
 // trims a value's leading and trailing blanks, which are part of a diary text. Only used
 // where libical read the same text apart from those blanks.
+bool SameName(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
+}
+
 QList<QByteArray> RawSummaries(const QByteArray& data)
 {
     QByteArray unfolded = data;
     unfolded.replace("\r\n", "\n").replace("\n ", "").replace("\n\t", "");
     QList<QByteArray> summaries;
-    QList<QByteArray> open; // the components the line is in
-    for (const QByteArray& line : unfolded.split('\n')) {
-        const QByteArray name = line.left(line.indexOf(':')).toUpper();
-        const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed().toUpper();
-        if (name == "BEGIN") {
-            open.append(value);
-            if (value == "VEVENT")
+    QList<bool> open; // the components the line is in: whether each is a VEVENT
+    // Views of the lines: a copy of every line of a large file costs more than the rest.
+    const QByteArrayView all(unfolded);
+    for (qsizetype from = 0; from <= all.size();) {
+        qsizetype stop = all.indexOf('\n', from);
+        if (stop < 0)
+            stop = all.size();
+        const QByteArrayView line = all.sliced(from, stop - from);
+        from = stop + 1;
+        const qsizetype firstColon = line.indexOf(':');
+        const QByteArrayView name = firstColon < 0 ? QByteArrayView() : line.first(firstColon);
+        const QByteArrayView value = line.sliced(firstColon + 1).trimmed();
+        if (SameName(name, "BEGIN")) {
+            open.append(SameName(value, "VEVENT"));
+            if (open.last())
                 summaries.append(QByteArray());
-        } else if (name == "END") {
+        } else if (SameName(name, "END")) {
             if (!open.isEmpty())
                 open.removeLast();
-        } else if (!open.isEmpty() && open.last() == "VEVENT" && !summaries.isEmpty() &&
-                   (line.toUpper().startsWith("SUMMARY:") ||
-                    line.toUpper().startsWith("SUMMARY;"))) {
+        } else if (!open.isEmpty() && open.last() && !summaries.isEmpty() &&
+                   (SameName(line.first(qMin<qsizetype>(8, line.size())), "SUMMARY:") ||
+                    SameName(line.first(qMin<qsizetype>(8, line.size())), "SUMMARY;"))) {
             // The value follows the first colon outside a quoted parameter.
             bool quoted = false;
             qsizetype colon = -1;

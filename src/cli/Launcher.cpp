@@ -1,14 +1,20 @@
+#include "AsciiOrder.h"
 #include "CommandWords.h"
 #include "Commands.h"
+#include "DayLines.h"
 #include "DayleafVersion.h"
 #include "DiaryFolder.h"
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <vector>
+
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +52,100 @@ int RunCommand(int argc, char* args[], const TDiaryFolderRequest& folder)
     return run(argc, args, folder.Dir, folder.UserFolder);
 }
 
+// "yyyy-mm-dd" of a real date; anything else (today, an impossible date) is left to the
+// commands, which know the clock and say what is wrong.
+bool PlainDate(const char* text)
+{
+    if (std::strlen(text) != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    const int year = std::atoi(text);
+    const int month = std::atoi(text + 5);
+    const int day = std::atoi(text + 8);
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1];
+}
+
+bool PrintableAscii(const std::string& line)
+{
+    for (const char c : line) {
+        if (c < 0x20 || c > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+// `list DATE`, the question scripts ask most, answered from a scan of the file: no Qt, no
+// store, and ICU only when two lines need ordering. -1 when the commands must answer (any
+// other form, a line that is not plain ASCII, a file that cannot be read): they give the
+// same lines, or the message.
+int ListDayQuickly(int argc, char* args[], const TDiaryFolderRequest& folder)
+{
+    if (argc != 2 || std::strcmp(args[0], "list") != 0 || !PlainDate(args[1]))
+        return -1;
+    // The commands enter the folder themselves; they must start from here.
+    const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (here < 0)
+        return -1;
+    auto back = [here](int status) {
+        if (status < 0 && ::fchdir(here) != 0) {
+            std::fprintf(stderr, "dayleaf: cannot return to the current folder: %s\n",
+                         std::strerror(errno));
+            status = 1;
+        }
+        ::close(here);
+        return status;
+    };
+    if (!EnterDiaryFolder(folder).empty())
+        return back(-1);
+    std::vector<std::string> lines;
+    const TDayScan scan = ScanDayLines("Events.txt", args[1], lines);
+    if (scan == TDayScan::Failed)
+        return back(-1);
+    for (const std::string& line : lines) {
+        if (!PrintableAscii(line))
+            return back(-1);
+    }
+    std::vector<int> order(lines.size());
+    if (lines.size() == 1)
+        order[0] = 0;
+    if (lines.size() > 1) {
+        const std::string module = Part("dayleaf-order.so", R_OK);
+        void* handle = module.empty() ? nullptr : dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        const auto sort =
+            handle ? reinterpret_cast<TOrderAsciiLines>(dlsym(handle, "DayleafOrderAsciiLines"))
+                   : nullptr;
+        if (!sort)
+            return back(-1);
+        std::vector<const char*> texts;
+        std::vector<size_t> sizes;
+        for (const std::string& line : lines) {
+            texts.push_back(line.data());
+            sizes.push_back(line.size());
+        }
+        const int kept = sort(texts.data(), sizes.data(), int(lines.size()), order.data());
+        if (kept < 0)
+            return back(-1);
+        order.resize(size_t(kept));
+    }
+    std::string out;
+    for (const int index : order) {
+        const std::string& line = lines[size_t(index)];
+        if (line.size() > 11)
+            out.append(line, 11);
+        out += '\n';
+    }
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+        std::fputs("dayleaf: cannot write the output\n", stderr);
+        return back(1);
+    }
+    return back(0);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -63,8 +163,11 @@ int main(int argc, char* argv[])
             folder = {};
             folder.Dir = argv[++i];
         } else {
-            if (IsCommandWord(arg))
+            if (IsCommandWord(arg)) {
+                if (const int status = ListDayQuickly(argc - i, argv + i, folder); status >= 0)
+                    return status;
                 return RunCommand(argc - i, argv + i, folder);
+            }
             break;
         }
     }

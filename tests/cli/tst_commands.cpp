@@ -1,3 +1,7 @@
+#include "Collation.h"
+#include "Encoding.h"
+#include "Events.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -67,6 +71,91 @@ class TestCommands : public QObject
     }
 
 private slots:
+    // `list DATE` is answered from a scan of the file, not from the store: whatever the
+    // file holds, it must print what the store's load and GetEvents give, in that order.
+    void listOfADatePrintsWhatTheStoreShowsOnThatDay_data()
+    {
+        QTest::addColumn<QByteArray>("diary");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QByteArray>("locale");
+        // Enough lines that the day's lines straddle the scan's block boundaries.
+        QByteArray large;
+        for (int i = 0; large.size() < 400000; ++i) {
+            large += (i % 7 == 0 ? QByteArray("2026-12-15 ") : QByteArray("2026-12-16 ")) +
+                     QByteArray(i % 53, 'x') + QByteArray::number(i) +
+                     (i % 3 == 0 ? "\r\n" : (i % 3 == 1 ? "\n" : "\r"));
+            if (i % 11 == 0)
+                large += "     12-15 *Yearly " + QByteArray::number(i) + "\r\n";
+        }
+        const QByteArray unsorted = "2026-12-15 b\r\n2026-12-16 other day\r\n2026-12-15 A\r\n"
+                                    "     12-15 *z yearly\r\n2026-12-15 B\r\n2026-12-15 a\r\n"
+                                    "2026-12-15-x\r\n";
+        for (const QByteArray locale : {"C.UTF-8", "de_DE.UTF-8", "da_DK.UTF-8"}) {
+            QTest::addRow("unsorted, duplicates in another case, %s", locale.constData())
+                << unsorted << "2026-12-15" << locale;
+            QTest::addRow("a large diary in three line ends, %s", locale.constData())
+                << large << "2026-12-15" << locale;
+        }
+        QTest::newRow("no file") << QByteArray("<missing>") << "2026-12-15"
+                                 << QByteArray("C.UTF-8");
+        QTest::newRow("a yearly line with tabs for blanks")
+            << QByteArray("\t\t\t\t\t12-15 *tabbed\r\n     12-15 *blanks\r\n") << "2026-12-15"
+            << QByteArray("C.UTF-8");
+        QTest::newRow("one line") << QByteArray("2026-12-14 x\r\n2026-12-15 only one\r\n")
+                                  << "2026-12-15" << QByteArray("C.UTF-8");
+        QTest::newRow("lone CR ends")
+            << QByteArray("2026-12-15 x\r2026-12-15 a\r     12-15 *y\r\r2026-12-15 w")
+            << "2026-12-15" << QByteArray("C.UTF-8");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "2026-12-15 first\r\n2026-12-15 Another\r\n")
+                                         << "2026-12-15" << QByteArray("C.UTF-8");
+        QTest::newRow("a NUL ends the data")
+            << QByteArray("2026-12-15 kept\r\n2026-12-15 also\r\n\0"
+                          "2026-12-15 lost\r\n",
+                          51)
+            << "2026-12-15" << QByteArray("C.UTF-8");
+        QTest::newRow("Windows-1252 and UTF-8 lines")
+            << QByteArray("2026-12-15 Caf\xE9\r\n2026-12-15 Cafe\r\n2026-12-15 Caf\xC3\xA9\r\n")
+            << "2026-12-15" << QByteArray("C.UTF-8");
+        QTest::newRow("one non-ASCII line")
+            << QByteArray("2026-12-15 Caf\xE9\r\n") << "2026-12-15" << QByteArray("C.UTF-8");
+        QTest::newRow("yearly on 29 February")
+            << QByteArray("     02-29 *Leap\r\n2028-02-29 dated\r\n2028-02-28 not\r\n")
+            << "2028-02-29" << QByteArray("C.UTF-8");
+        QTest::newRow("a date alone, a date and a blank, the date later in a line")
+            << QByteArray("2026-12-15\r\n2026-12-15 \r\nx 2026-12-15 no\r\n2026-12-150 on\r\n")
+            << "2026-12-15" << QByteArray("C.UTF-8");
+    }
+
+    void listOfADatePrintsWhatTheStoreShowsOnThatDay()
+    {
+        QFETCH(QByteArray, diary);
+        QFETCH(QString, date);
+        QFETCH(QByteArray, locale);
+        QTemporaryDir dir;
+        WriteDiary(dir.path(), diary);
+
+        const TCollation collation(locale);
+        TEvents events(collation);
+        if (diary != "<missing>")
+            events.LoadFromBytes(diary);
+        TStringList texts;
+        const QDate day = QDate::fromString(date, Qt::ISODate);
+        events.GetEvents(texts, EncodeDate(day.year(), day.month(), day.day()));
+        QByteArray expected;
+        for (int i = 0; i < texts.Count(); ++i) {
+            const QByteArray text = texts.Get(i);
+            expected += (IsValidUtf8(text) ? text : DecodeLine(text).toUtf8()) + '\n';
+        }
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", QString::fromLatin1(locale));
+        const TRun run = Run(dir.path(), {"list", date}, env);
+        QCOMPARE(run.Err, QByteArray());
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Out, expected);
+    }
+
     void addStoresTheLineAsTypingItIntoTheMemoWould_data()
     {
         QTest::addColumn<QByteArray>("before");

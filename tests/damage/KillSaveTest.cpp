@@ -143,6 +143,9 @@ void KillSaveTest::killedAddCommandLeavesOldOrNewFileWhole()
     const QStringList add = {"add", "2026-12-15", "Killed while adding"};
     auto start = [&](QProcess& child) {
         child.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DAYLEAF_DIR"); // the add must go to this folder
+        child.setProcessEnvironment(env);
         child.start(QStringLiteral(DAYLEAF_BINARY), add);
         return child.waitForStarted();
     };
