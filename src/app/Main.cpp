@@ -15,6 +15,7 @@
 #include "MemoLines.h"
 #include "MyCalendar.h"
 #include "NotesFile.h"
+#include "Preload.h"
 #include "Rescue.h"
 #include "StrayTemporaries.h"
 #include "ScreenPlace.h"
@@ -42,6 +43,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -108,10 +110,11 @@ void ReplaceMemoText(QPlainTextEdit* memo, const std::function<void()>& fill)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent)
+TMainForm::TMainForm(QWidget* parent, TPreload* preload)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint)
+                          Qt::WindowCloseButtonHint),
+      FPreload(preload)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Dayleaf"));
@@ -237,44 +240,51 @@ void TMainForm::FormCreate(QObject*)
 {
     setFixedWidth(WideClientWidth);
     setWindowTitle(QStringLiteral("Dayleaf 1.3 \u2013 by its authors"));
-    FEvents = std::make_unique<TEvents>();
-    // Each file on its own: one that cannot be read must not cost the other.
     // Leftovers of a save that was killed half-way.
     RemoveStrayTemporaries(QDir::currentPath());
-    LoadEvents();
-    LoadNotes();
+    std::optional<TPreload> own;
+    TPreload& diary = FPreload ? *FPreload : own.emplace(false);
+    FPreload = nullptr;
+    // From here the store and the collation it sorts by belong to this thread.
+    diary.Wait();
+    FEvents = std::move(diary.Events.Store);
+    // Each file on its own: one that cannot be read must not cost the other.
+    LoadEvents(diary);
+    LoadNotes(diary);
     FMinimizeHooked = true;
     Calendar1Change(this);
 }
 
-void TMainForm::LoadEvents()
+void TMainForm::LoadEvents(TPreload& diary)
 {
-    if (!QFileInfo(kEventsFile).isFile()) {
+    if (!diary.Events.Exists) {
         CreateEmptyFile(kEventsFile);
         return;
     }
     FEventsUnreadable = !RunHandler([&] {
-        // The file becomes the store's base, so that other writers' changes are merged.
-        QByteArray data;
-        FEvents->LoadFromFile(kEventsFile, &data);
+        if (diary.Events.Error)
+            std::rethrow_exception(diary.Events.Error);
         if (FEvents->IgnoredBytes() > 0)
-            KeepDamaged(kEventsFile, data,
+            KeepDamaged(kEventsFile, diary.Events.Bytes,
                         QStringLiteral("%1 holds a NUL byte, and Dayleaf reads it only up to "
                                        "there.")
                             .arg(kEventsFile));
     });
+    diary.Events.Bytes.clear();
 }
 
-void TMainForm::LoadNotes()
+void TMainForm::LoadNotes(TPreload& diary)
 {
-    if (!QFileInfo(kNotesFile).isFile()) {
+    if (!diary.Notes.Exists) {
         CreateEmptyFile(kNotesFile);
         FNotesBase.Set(kNotesFile, {});
         return;
     }
     FNotesUnreadable = !RunHandler([&] {
-        const QByteArray bytes = ReadNotesFile(kNotesFile);
-        TNotesText notes = ParseNotes(bytes);
+        if (diary.Notes.Error)
+            std::rethrow_exception(diary.Notes.Error);
+        const QByteArray& bytes = diary.Notes.Bytes;
+        const TNotesText& notes = diary.Notes.Notes;
         NotesMemo->setPlainText(notes.Text);
         NotesMemo->document()->clearUndoRedoStacks();
         FNotesShown = TMemoLines::MemoText(NotesMemo);
@@ -285,6 +295,7 @@ void TMainForm::LoadNotes()
                 kNotesFile, bytes,
                 QStringLiteral("%1 holds characters the notes pad cannot keep.").arg(kNotesFile));
     });
+    diary.Notes = {};
 }
 
 void TMainForm::KeepDamaged(const QString& fileName, const QByteArray& bytes, const QString& why)

@@ -1,0 +1,51 @@
+#include "Preload.h"
+
+#include "Events.h"
+
+#include <QFileInfo>
+
+TPreload::TPreload(bool threaded)
+{
+    if (threaded)
+        FThread = std::thread([this] { Read(); });
+    else
+        Read();
+}
+
+TPreload::~TPreload()
+{
+    Wait();
+}
+
+void TPreload::Wait()
+{
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void TPreload::Read()
+{
+    // The store is made here, so that the collation it sorts by is first built here too;
+    // the window's thread uses either only after Wait().
+    const QString eventsFile = QStringLiteral("Events.txt");
+    Events.Store = std::make_unique<TEvents>();
+    Events.Exists = QFileInfo(eventsFile).isFile();
+    if (Events.Exists) {
+        try {
+            // The file becomes the store's base, so that other writers' changes are merged.
+            Events.Store->LoadFromFile(eventsFile, &Events.Bytes);
+        } catch (...) {
+            Events.Error = std::current_exception();
+        }
+    }
+    const QString notesFile = QStringLiteral("Notes.txt");
+    Notes.Exists = QFileInfo(notesFile).isFile();
+    if (Notes.Exists) {
+        try {
+            Notes.Bytes = ReadNotesFile(notesFile);
+            Notes.Notes = ParseNotes(Notes.Bytes);
+        } catch (...) {
+            Notes.Error = std::current_exception();
+        }
+    }
+}
