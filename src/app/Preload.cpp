@@ -4,17 +4,29 @@
 
 #include <QFileInfo>
 
+#ifdef DAYLEAF_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 TPreload::TPreload(bool threaded)
 {
-    if (threaded)
-        FThread = std::thread([this] { Read(); });
-    else
+    if (!threaded) {
         Read();
+        return;
+    }
+    FThread = std::thread([this] { Read(); });
+#ifdef DAYLEAF_FONTCONFIG
+    // Qt's font database starts with FcInit too, which then finds the configuration built;
+    // fontconfig builds it once under an atomic swap, so the two calls may overlap.
+    FFonts = std::thread([] { FcInit(); });
+#endif
 }
 
 TPreload::~TPreload()
 {
     Wait();
+    if (FFonts.joinable())
+        FFonts.join();
 }
 
 void TPreload::Wait()

@@ -13,12 +13,15 @@ class TEvents;
 // The diary's two files as the window reads them at start. Started before Qt, the reading
 // runs on a thread of its own while Qt and the window come up; the window takes the
 // results on its own thread, where every error is reported and every widget is touched.
+// Threaded, the fonts' configuration is read meanwhile too, on a third thread: the largest
+// part of Qt's start that needs nothing of Qt.
 class TPreload
 {
 public:
     // Reads "Events.txt" and "Notes.txt" of the current folder: on a thread of its own when
     // threaded, else at once.
     explicit TPreload(bool threaded);
+    // Waits for both threads.
     ~TPreload();
     TPreload(const TPreload&) = delete;
     TPreload& operator=(const TPreload&) = delete;
@@ -49,4 +52,5 @@ private:
     void Read();
 
     std::thread FThread;
+    std::thread FFonts;
 };
