@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <system_error>
+
 #ifdef DAYLEAF_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -14,11 +16,20 @@ TPreload::TPreload(bool threaded)
         Read();
         return;
     }
-    FThread = std::thread([this] { Read(); });
+    // A thread the system refuses is only a slower start.
+    try {
+        FThread = std::thread([this] { Read(); });
+    } catch (const std::system_error&) {
+        Read();
+        return;
+    }
 #ifdef DAYLEAF_FONTCONFIG
     // Qt's font database starts with FcInit too, which then finds the configuration built;
     // fontconfig builds it once under an atomic swap, so the two calls may overlap.
-    FFonts = std::thread([] { FcInit(); });
+    try {
+        FFonts = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+    }
 #endif
 }
 
