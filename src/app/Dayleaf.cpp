@@ -2,6 +2,7 @@
 #include "DayleafVersion.h"
 #include "DiaryFolder.h"
 #include "Main.h"
+#include "Preload.h"
 #include "SessionEnd.h"
 #include "SingleInstance.h"
 #include "Tray.h"
@@ -105,6 +106,8 @@ int main(int argc, char* argv[])
         break;
     }
 
+    // The files are read while Qt starts; the window waits for them before its first map.
+    TPreload preload(true);
     QApplication app(argc, argv);
     instance.Listen();
     // The title of the error boxes. No display name: Qt would append it to the window title.
@@ -124,7 +127,7 @@ int main(int argc, char* argv[])
 
     // Before the window, so a signal during start-up waits for the loop instead of killing.
     TSessionEnd sessionEnd;
-    TMainForm form;
+    TMainForm form(nullptr, &preload);
     QObject::connect(&sessionEnd, &TSessionEnd::Requested, &form, &TMainForm::EndSession);
     sessionEnd.Start();
     QObject::connect(&instance, &TSingleInstance::ShowRequested, form.Tray1,

@@ -16,6 +16,7 @@
 #include "MemoLines.h"
 #include "MyCalendar.h"
 #include "NotesFile.h"
+#include "Preload.h"
 #include "Rescue.h"
 #include "ScreenPlace.h"
 #include "SpinButton.h"
@@ -43,6 +44,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -99,10 +101,11 @@ void ReplaceMemoText(QPlainTextEdit* memo, const std::function<void()>& fill)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent)
+TMainForm::TMainForm(QWidget* parent, TPreload* preload)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint)
+                          Qt::WindowCloseButtonHint),
+      FPreload(preload)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Dayleaf"));
@@ -228,44 +231,51 @@ void TMainForm::FormCreate(QObject*)
 {
     setFixedWidth(WideClientWidth);
     setWindowTitle(QStringLiteral("Dayleaf " DAYLEAF_VERSION " \u2013 by its authors"));
-    FEvents = std::make_unique<TEvents>();
-    // Each file on its own: one that cannot be read must not cost the other.
     // Leftovers of a save that was killed half-way.
     RemoveStrayTemporaries(QDir::currentPath());
-    LoadEvents();
-    LoadNotes();
+    std::optional<TPreload> own;
+    TPreload& diary = FPreload ? *FPreload : own.emplace(false);
+    FPreload = nullptr;
+    // From here the store and the collation it sorts by belong to this thread.
+    diary.Wait();
+    FEvents = std::move(diary.Events.Store);
+    // Each file on its own: one that cannot be read must not cost the other.
+    LoadEvents(diary);
+    LoadNotes(diary);
     FMinimizeHooked = true;
     Calendar1Change(this);
 }
 
-void TMainForm::LoadEvents()
+void TMainForm::LoadEvents(TPreload& diary)
 {
-    if (!QFileInfo(FFiles.Events.Name).isFile()) {
+    if (!diary.Events.Exists) {
         CreateEmptyFile(FFiles.Events.Name);
         return;
     }
     FFiles.Events.Unreadable = !RunHandler([&] {
-        // The file becomes the store's base, so that other writers' changes are merged.
-        QByteArray data;
-        FEvents->LoadFromFile(FFiles.Events.Name, &data);
+        if (diary.Events.Error)
+            std::rethrow_exception(diary.Events.Error);
         if (FEvents->IgnoredBytes() > 0)
-            KeepDamaged(FFiles.Events.Name, data,
+            KeepDamaged(FFiles.Events.Name, diary.Events.Bytes,
                         QStringLiteral("%1 holds a NUL byte, and Dayleaf reads it only up to "
                                        "there.")
                             .arg(FFiles.Events.Name));
     });
+    diary.Events.Bytes.clear();
 }
 
-void TMainForm::LoadNotes()
+void TMainForm::LoadNotes(TPreload& diary)
 {
-    if (!QFileInfo(FFiles.Notes.Name).isFile()) {
+    if (!diary.Notes.Exists) {
         CreateEmptyFile(FFiles.Notes.Name);
         FNotesBase.Set(FFiles.Notes.Name, {});
         return;
     }
     FFiles.Notes.Unreadable = !RunHandler([&] {
-        const QByteArray bytes = ReadNotesFile(FFiles.Notes.Name);
-        TNotesText notes = ParseNotes(bytes);
+        if (diary.Notes.Error)
+            std::rethrow_exception(diary.Notes.Error);
+        const QByteArray& bytes = diary.Notes.Bytes;
+        const TNotesText& notes = diary.Notes.Notes;
         NotesMemo->setPlainText(notes.Text);
         NotesMemo->document()->clearUndoRedoStacks();
         FNotesShown = TMemoLines::MemoText(NotesMemo);
@@ -276,6 +286,7 @@ void TMainForm::LoadNotes()
                         QStringLiteral("%1 holds characters the notes pad cannot keep.")
                             .arg(FFiles.Notes.Name));
     });
+    diary.Notes = {};
 }
 
 void TMainForm::KeepDamaged(const QString& fileName, const QByteArray& bytes, const QString& why)

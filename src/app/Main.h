@@ -27,6 +27,7 @@ class TSpinEdit;
 class TTray;
 class TDayWatch;
 class TDiaryWatcher;
+class TPreload;
 
 // The main window: the month grid, the selected day's events, the notes pad.
 class TMainForm : public QWidget
@@ -34,7 +35,9 @@ class TMainForm : public QWidget
     Q_OBJECT
 
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // With a preload, the files come from its reading, started before Qt; without, the
+    // window reads them itself.
+    explicit TMainForm(QWidget* parent = nullptr, TPreload* preload = nullptr);
     ~TMainForm() override;
 
     // Client widths of the two layouts. The frame belongs to the window manager here, so
@@ -104,8 +107,8 @@ private:
     // The names that follow the date and the layout, for screen readers.
     void UpdateAccessibleNames();
 
-    void LoadEvents();
-    void LoadNotes();
+    void LoadEvents(TPreload& diary);
+    void LoadNotes(TPreload& diary);
     // Asks before closing when a file that could not be read at start is left unsaved.
     bool ConfirmUnsavedFiles();
     void HookEvents();
@@ -129,6 +132,7 @@ private:
     void TellNotesConflict(bool later);
 
     std::unique_ptr<TEvents> FEvents;
+    TPreload* FPreload = nullptr;
     // The day whose events the events memo shows.
     TDateTime FMemoDate = 0;
     TDiaryFiles FFiles;

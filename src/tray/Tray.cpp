@@ -13,9 +13,20 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-TTray::TTray(QWidget* owner) : QObject(owner), FOwner(owner), FIcon(new QSystemTrayIcon(this))
+TTray::TTray(QWidget* owner) : QObject(owner), FOwner(owner)
 {
     setObjectName(QStringLiteral("Tray1"));
+    BuildMenu();
+    FOwner->installEventFilter(this);
+    // Made from the event loop's first turn, before any input is handled: the icon asks the
+    // session bus for a notification host, and adding it to the notification area takes
+    // several X round trips; either would delay the window's first map.
+    QMetaObject::invokeMethod(this, &TTray::CreateIcon, Qt::QueuedConnection);
+}
+
+void TTray::CreateIcon()
+{
+    FIcon = new QSystemTrayIcon(this);
     const bool primaryClickRestores = OnDBusHost();
     // An XEmbed tray reports a Trigger before every DoubleClick, so there only the double
     // click acts; a D-Bus host's primary click is a lone Trigger.
@@ -25,23 +36,17 @@ TTray::TTray(QWidget* owner) : QObject(owner), FOwner(owner), FIcon(new QSystemT
                     (primaryClickRestores && reason == QSystemTrayIcon::Trigger))
                     RestoreApplication();
             });
-    BuildMenu();
-    FOwner->installEventFilter(this);
-    // Shown from the event loop's first turn, before any input is handled: adding it to the
-    // notification area takes several X round trips that would delay the window's first map.
-    QMetaObject::invokeMethod(
-        FIcon,
-        [this] {
-            FIcon->setIcon(FOwner->windowIcon());
-            FIcon->show();
-        },
-        Qt::QueuedConnection);
+    FIcon->setContextMenu(FMenu.get());
+    FIcon->setToolTip(FToolTip);
+    FIcon->setIcon(FOwner->windowIcon());
+    FIcon->show();
 }
 
 TTray::~TTray()
 {
     FOwner->removeEventFilter(this);
-    FIcon->hide();
+    if (FIcon)
+        FIcon->hide();
     // Before its menu, which a D-Bus icon exports until it goes.
     delete FIcon;
 }
@@ -74,7 +79,6 @@ void TTray::BuildMenu()
     // The entry may have been removed or added outside the program meanwhile.
     connect(FMenu.get(), &QMenu::aboutToShow, this, &TTray::UpdateMenu);
     UpdateMenu();
-    FIcon->setContextMenu(FMenu.get());
 }
 
 void TTray::UpdateMenu()
@@ -136,7 +140,9 @@ void TTray::AutostartClick(bool checked)
 
 void TTray::SetToolTip(const QString& text)
 {
-    FIcon->setToolTip(text);
+    FToolTip = text;
+    if (FIcon)
+        FIcon->setToolTip(text);
 }
 
 void TTray::HideApplication()

@@ -31,6 +31,7 @@ public:
     // Whether the icon goes to a StatusNotifierItem host over D-Bus, as Qt decides it.
     static bool OnDBusHost();
 
+    // None until the event loop's first turn.
     QSystemTrayIcon* Icon() const { return FIcon; }
     QMenu* Menu() const { return FMenu.get(); }
 
@@ -38,13 +39,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CreateIcon();
     void BuildMenu();
     void UpdateMenu();
     void ShowHideClick();
     void AutostartClick(bool checked);
 
     QWidget* FOwner;
-    QSystemTrayIcon* FIcon;
+    QSystemTrayIcon* FIcon = nullptr;
+    QString FToolTip;
     std::unique_ptr<QMenu> FMenu;
     QAction* FShowHideAction = nullptr;
     QAction* FAutostartAction = nullptr;

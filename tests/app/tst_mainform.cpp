@@ -5,6 +5,7 @@
 #include "DayleafVersion.h"
 #include "Main.h"
 #include "MyCalendar.h"
+#include "Preload.h"
 #include "SpinButton.h"
 #include "SpinEdit.h"
 
@@ -84,13 +85,17 @@ class TestMainForm : public QObject
     Q_OBJECT
 
     std::unique_ptr<TCurrentFolder> FDir;
+    std::unique_ptr<TPreload> FPreload;
     std::unique_ptr<TMainForm> FForm;
     bool FOrdinaryUser = false;
 
-    bool Start(int year, int month, int day)
+    // Threaded, the files are read on a thread of their own, as the program reads them.
+    bool Start(int year, int month, int day, bool threaded = false)
     {
         TClock::SetToday(EncodeDate(year, month, day));
-        FForm = std::make_unique<TMainForm>();
+        if (threaded)
+            FPreload = std::make_unique<TPreload>(true);
+        FForm = std::make_unique<TMainForm>(nullptr, FPreload.get());
         FForm->show();
         return QTest::qWaitForWindowActive(FForm.get());
     }
@@ -191,6 +196,7 @@ private slots:
             FForm->hide();
             FForm.reset();
         }
+        FPreload.reset();
         FDir.reset();
         TClock::UseSystemClock();
     }
@@ -577,6 +583,87 @@ private slots:
         QCOMPARE(FForm->EventsMemo->toPlainText(), QString::fromUtf8("Zoë again\n"));
         QVERIFY(FForm->close());
         QCOMPARE(ReadBytes("Events.txt"), Fixture("events-mixed-after-typing.txt"));
+    }
+
+    void filesReadOnTheLoadingThreadShowAndSaveAsFilesReadInPlace_data()
+    {
+        QTest::addColumn<bool>("threaded");
+        QTest::newRow("in place") << false;
+        QTest::newRow("on the loading thread") << true;
+    }
+    void filesReadOnTheLoadingThreadShowAndSaveAsFilesReadInPlace()
+    {
+        QFETCH(bool, threaded);
+        WriteBytes("Events.txt", Fixture("events-mixed.txt"));
+        WriteBytes("Notes.txt", Fixture("notes-lf.txt"));
+        QVERIFY(Start(2001, 5, 5, threaded));
+        QCOMPARE(FForm->EventsMemo->toPlainText(),
+                 QString::fromUtf8("Café with Anna\nZoë's naïve plan\n"));
+        QCOMPARE(FForm->NotesMemo->toPlainText(), QStringLiteral("first\nsecond\n\nthird"));
+        QCOMPARE(CellColor(7), kAqua);
+        ClickDay(6);
+        TypeEvents(QString::fromUtf8("日本 €"));
+        ClickDay(7);
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"), Fixture("events-mixed-after-typing.txt"));
+        QCOMPARE(ReadBytes("Notes.txt"), QByteArray("first\r\nsecond\r\n\r\nthird"));
+    }
+
+    // What the loading thread could not read, or read only in part, is told in the window's
+    // box, once, and the file is not lost.
+    void loadingThreadFailuresAreToldOnceAndLoseNothing_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QByteArray>("afterClose");
+        const QByteArray precious = Dated("2001-05-05", "Precious");
+        QTest::newRow("unreadable events")
+            << "Events.txt" << precious << true << "Cannot open file Events.txt." << precious;
+        QTest::newRow("unreadable notes")
+            << "Notes.txt" << QByteArray("precious notes") << true << "Cannot open file Notes.txt."
+            << QByteArray("precious notes");
+        QTest::newRow("events cut short by a NUL")
+            << "Events.txt" << Fixture("events-nul.txt") << false << "Events.txt holds a NUL byte"
+            << Fixture("events-nul.saved");
+    }
+    void loadingThreadFailuresAreToldOnceAndLoseNothing()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, unreadable);
+        QFETCH(QString, told);
+        QFETCH(QByteArray, afterClose);
+        WriteBytes(fileName, bytes);
+        if (unreadable &&
+            (!FOrdinaryUser || !QFile::setPermissions(fileName, QFileDevice::WriteOwner)))
+            QSKIP("cannot run as an ordinary user here");
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5, true));
+            QVERIFY(box->Seen);
+            QVERIFY2(box->Text.startsWith(told), qPrintable(box->Text));
+        }
+        {
+            TBoxAnswer again;
+            QTest::qWait(200);
+            QVERIFY(!again->Seen);
+        }
+        // The rest of the start-up ran.
+        QCOMPARE(FForm->MonthComboBox->currentText(), QStringLiteral("May"));
+        {
+            // An unreadable file makes the close ask; it is answered yes.
+            TBoxAnswer box(QMessageBox::Yes);
+            QVERIFY(FForm->close());
+            QCOMPARE(box->Seen, unreadable);
+        }
+        QVERIFY(QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(ReadBytes(fileName), afterClose);
+        const QStringList kept = QDir().entryList({QStringLiteral("* (damaged *")});
+        QCOMPARE(kept.size(), unreadable ? 0 : 1);
+        if (!unreadable)
+            QCOMPARE(ReadBytes(kept[0]), bytes);
     }
 
     void byteOrderMarkIsKeptAndTheFirstEventShowsUnderItsDay()

@@ -36,14 +36,15 @@ class TestTray : public QObject
     std::unique_ptr<TMainForm> FForm;
     std::unique_ptr<QTemporaryDir> FConfig;
 
-    // Until the host has embedded it, the icon sits at the screen's origin; the host may
-    // still move it once, so wait until it stays put.
+    // The icon is made in the event loop's first turn. Until the host has embedded it, it
+    // sits at the screen's origin; the host may still move it once, so wait until it stays put.
     bool WaitForIcon()
     {
         QRect last;
         return QTest::qWaitFor(
             [&] {
-                const QRect at = FForm->Tray1->Icon()->geometry();
+                const QSystemTrayIcon* icon = FForm->Tray1->Icon();
+                const QRect at = icon ? icon->geometry() : QRect();
                 const bool settled = QSystemTrayIcon::isSystemTrayAvailable() && at.width() > 0 &&
                                      at.topLeft() != QPoint(0, 0) && at == last;
                 last = at;

@@ -1,0 +1,74 @@
+#include "Preload.h"
+
+#include "Events.h"
+
+#include <QFileInfo>
+
+#include <system_error>
+
+#ifdef DAYLEAF_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+TPreload::TPreload(bool threaded)
+{
+    if (!threaded) {
+        Read();
+        return;
+    }
+    // A thread the system refuses is only a slower start.
+    try {
+        FThread = std::thread([this] { Read(); });
+    } catch (const std::system_error&) {
+        Read();
+        return;
+    }
+#ifdef DAYLEAF_FONTCONFIG
+    // Qt's font database starts with FcInit too, which then finds the configuration built;
+    // fontconfig builds it once under an atomic swap, so the two calls may overlap.
+    try {
+        FFonts = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+    }
+#endif
+}
+
+TPreload::~TPreload()
+{
+    Wait();
+    if (FFonts.joinable())
+        FFonts.join();
+}
+
+void TPreload::Wait()
+{
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void TPreload::Read()
+{
+    // The store is made here, so that the collation it sorts by is first built here too;
+    // the window's thread uses either only after Wait().
+    const QString eventsFile = QStringLiteral("Events.txt");
+    Events.Store = std::make_unique<TEvents>();
+    Events.Exists = QFileInfo(eventsFile).isFile();
+    if (Events.Exists) {
+        try {
+            // The file becomes the store's base, so that other writers' changes are merged.
+            Events.Store->LoadFromFile(eventsFile, &Events.Bytes);
+        } catch (...) {
+            Events.Error = std::current_exception();
+        }
+    }
+    const QString notesFile = QStringLiteral("Notes.txt");
+    Notes.Exists = QFileInfo(notesFile).isFile();
+    if (Notes.Exists) {
+        try {
+            Notes.Bytes = ReadNotesFile(notesFile);
+            Notes.Notes = ParseNotes(Notes.Bytes);
+        } catch (...) {
+            Notes.Error = std::current_exception();
+        }
+    }
+}
