@@ -113,26 +113,51 @@ void TEvents::DeleteEvents(TDateTime date)
     DeleteWhere([&](QByteArrayView line) { return OnDate(line, dateText); });
 }
 
-void TEvents::AddEvent(const QByteArray& typed, TDateTime date)
+namespace {
+
+// The line AddEvent stores for a typed text; false when it stores none.
+bool EventLine(const QByteArray& typed, TDateTime date, QByteArray& line)
 {
     // The file cannot hold a NUL: reading stops there, and every later line would be lost.
     QByteArray text = typed;
     text.removeIf([](char c) { return c == '\0'; });
     if (Trim(text).isEmpty())
-        return;
-    QByteArray line = DateText(date);
+        return false;
+    line = DateText(date);
     if (text.startsWith('*'))
         line.replace(0, 5, "     ");
     line += ' ';
     line += text;
-    Add(line);
+    return true;
 }
 
-void TEvents::AddEvents(const TStrings& lines, TDateTime date)
+QList<QByteArray> EventLines(const TStrings& lines, TDateTime date)
 {
     const int count = lines.Count();
-    for (int i = 0; i < count; ++i)
-        AddEvent(lines.Get(i), date);
+    QList<QByteArray> built;
+    built.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QByteArray line;
+        if (EventLine(lines.Get(i), date, line))
+            built.append(line);
+    }
+    return built;
+}
+
+} // namespace
+
+void TEvents::AddEvent(const QByteArray& typed, TDateTime date)
+{
+    QByteArray line;
+    if (EventLine(typed, date, line))
+        Add(line);
+}
+
+// All at once: a day of hundreds of events costs one pass over a large list, not one
+// shift of its tail per event.
+void TEvents::AddEvents(const TStrings& lines, TDateTime date)
+{
+    AddLines(EventLines(lines, date));
 }
 
 void TEvents::SetEvents(const TStrings& lines, TDateTime date)

@@ -141,6 +141,57 @@ void TStringList::Add(const QByteArray& line)
     NoteAdded(FLines[index]);
 }
 
+void TStringList::SortKeepingFirst(QList<QByteArray>& lines) const
+{
+    const auto less = [this](const QByteArray& a, const QByteArray& b) {
+        return Compare(a, b) < 0;
+    };
+    std::stable_sort(lines.begin(), lines.end(), less);
+    lines.erase(std::unique(lines.begin(), lines.end(),
+                            [this](const QByteArray& a, const QByteArray& b) {
+                                return Compare(a, b) == 0;
+                            }),
+                lines.end());
+}
+
+void TStringList::AddLines(QList<QByteArray> lines)
+{
+    if (!FSorted) {
+        for (const QByteArray& line : std::as_const(lines))
+            Add(line);
+        return;
+    }
+    SortKeepingFirst(lines);
+    // Where each new line goes in the list as it stands; a line already present stays out.
+    QList<QByteArray> fresh;
+    std::vector<qsizetype> places;
+    fresh.reserve(lines.size());
+    places.reserve(size_t(lines.size()));
+    for (const QByteArray& line : std::as_const(lines)) {
+        int index = 0;
+        if (Find(line, index))
+            continue;
+        fresh.append(IsView(line) ? QByteArray(line.constData(), line.size()) : line);
+        places.push_back(index);
+    }
+    if (fresh.isEmpty())
+        return;
+    // From the back: each run of old lines moves once, straight to its final place.
+    const qsizetype oldCount = FLines.size();
+    FLines.resize(oldCount + fresh.size());
+    const auto begin = FLines.begin();
+    qsizetype source = oldCount;
+    qsizetype target = FLines.size();
+    for (qsizetype j = fresh.size() - 1; j >= 0; --j) {
+        const qsizetype place = places[size_t(j)];
+        target = std::move_backward(begin + place, begin + source, begin + target) - begin;
+        FLines[--target] = fresh[j];
+        source = place;
+    }
+    for (const QByteArray& line : std::as_const(fresh))
+        NoteAdded(line);
+}
+
 void TStringList::Insert(int index, const QByteArray& line)
 {
     if (FSorted) {

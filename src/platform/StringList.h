@@ -37,6 +37,9 @@ public:
     void SetSorted(bool sorted);
     // Sorted: binary search; index is the line's place or where it would go.
     bool Find(const QByteArray& line, int& index) const;
+    // Ends as Add of each line, first to last, would; sorted, in one pass over the list
+    // rather than one shift of its tail per line.
+    void AddLines(QList<QByteArray> lines);
 
     // Replaces all lines. CR LF, a lone CR or a lone LF end a line; a NUL ends the data.
     // A UTF-8 byte-order mark at the start is no part of the first line.
@@ -65,6 +68,8 @@ public:
 protected:
     const TCollation& Collation() const;
     QByteArrayView Line(int index) const { return FLines[index]; }
+    // Sorted by Compare; of lines that compare equal only the first stays.
+    void SortKeepingFirst(QList<QByteArray>& lines) const;
     // Deletes every line the predicate picks in one pass, so a large list shifts once.
     void DeleteWhere(const std::function<bool(QByteArrayView)>& doomed);
     // Hooks for an index kept by a descendant.
@@ -78,7 +83,7 @@ private:
 
     mutable const TCollation* FCollation = nullptr;
     QList<QByteArray> FLines;
-    QByteArray FBuffer; // the loaded lines' bytes, which they point into
+    QByteArray FBuffer;              // the loaded lines' bytes, which they point into
     mutable QByteArray FSortedBlock; // handed from SortUnique to its caller
     bool FSorted = false;
     TTextEncoding FEncoding = TTextEncoding::Utf8;
