@@ -162,8 +162,34 @@ void TEvents::AddEvents(const TStrings& lines, TDateTime date)
 
 void TEvents::SetEvents(const TStrings& lines, TDateTime date)
 {
+    QList<QByteArray> wanted = EventLines(lines, date);
+    if (Sorted()) {
+        SortKeepingFirst(wanted);
+        // Leaving a memo with nothing typed changes no line, and so leaves nothing to save.
+        if (DayHolds(wanted, date))
+            return;
+    }
     DeleteEvents(date);
-    AddEvents(lines, date);
+    AddLines(std::move(wanted));
+}
+
+// Whether the date's lines, in store order, are exactly these.
+bool TEvents::DayHolds(const QList<QByteArray>& lines, TDateTime date) const
+{
+    if (!FYearly.contains(MonthDayOf(date)) && !FDated.contains(int(date)))
+        return lines.isEmpty();
+    const QByteArray dateText = DateText(date);
+    const int count = TStringList::Count();
+    qsizetype matched = 0;
+    for (int i = 0; i < count; ++i) {
+        const QByteArrayView line = Line(i);
+        if (!OnDate(line, dateText))
+            continue;
+        if (matched == lines.size() || line != QByteArrayView(lines[matched]))
+            return false;
+        ++matched;
+    }
+    return matched == lines.size();
 }
 
 void TEvents::GetEvents(TStrings& lines, TDateTime date) const
@@ -222,12 +248,14 @@ void TEvents::Tally(QByteArrayView line, int delta)
 
 void TEvents::LineAdded(QByteArrayView line)
 {
+    FChanged = true;
     Tally(line, +1);
     Track(line, true);
 }
 
 void TEvents::LineRemoved(QByteArrayView line)
 {
+    FChanged = true;
     Tally(line, -1);
     Track(line, false);
 }
@@ -286,6 +314,7 @@ void TEvents::LoadFromFile(const QString& fileName, QByteArray* bytesRead)
     TStringList::LoadFromBytes(data);
     FAdded.clear();
     FRemoved.clear();
+    FChanged = !SavesAsLoaded();
     SetBase(stamp, settled, settled ? nullptr : &data);
     if (bytesRead)
         *bytesRead = data;
@@ -367,6 +396,7 @@ bool TEvents::MergeFromDisk(const QString& fileName)
     FTracking = false;
     SwapLines(merged);
     FTracking = true;
+    FChanged = !SavesAsLoaded();
     FAdded.swap(stillAdded);
     FRemoved.swap(stillRemoved);
     for (QList<QByteArray>* lines : {&FAdded, &FRemoved})
@@ -378,12 +408,18 @@ bool TEvents::MergeFromDisk(const QString& fileName)
 
 void TEvents::SaveToFile(const QString& fileName)
 {
+    // The file still as read or written last, and the lines still its bytes: writing them
+    // again would change nothing, and clicking through the days should cost no disk work.
+    // Another writer after the stat makes no difference: the next save merges.
+    if (FBaseKnown && !FChanged && FBase.Exists && !Differs(TFileStamp::Of(fileName), fileName))
+        return;
     TDiaryLock lock(TDiaryLock::FolderOf(fileName));
     if (FBaseKnown && Differs(TFileStamp::Of(fileName), fileName))
         MergeFromDisk(fileName);
     TStringList::SaveToFile(fileName);
     FAdded.clear();
     FRemoved.clear();
+    FChanged = false;
     // Still under the lock: once the file clock has moved on, the next writer's stamp
     // cannot equal ours, and the stat alone tells its save from ours.
     const TFileStamp stamp = TFileStamp::Of(fileName);

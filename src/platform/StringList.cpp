@@ -205,6 +205,7 @@ void TStringList::Insert(int index, const QByteArray& line)
 
 void TStringList::NoteAdded(const QByteArray& line)
 {
+    FSavesAsLoaded = false;
     // A line of non-ASCII UTF-8 makes the list no longer Windows-1252 alone.
     if (FEncoding == TTextEncoding::Windows1252 && !IsAscii(line) && IsValidUtf8(line))
         FEncoding = TTextEncoding::Utf8;
@@ -215,6 +216,7 @@ void TStringList::Delete(int index)
 {
     LineRemoved(FLines.at(index));
     FLines.removeAt(index);
+    FSavesAsLoaded = false;
 }
 
 void TStringList::DeleteWhere(const std::function<bool(QByteArrayView)>& doomed)
@@ -223,6 +225,7 @@ void TStringList::DeleteWhere(const std::function<bool(QByteArrayView)>& doomed)
     for (auto it = FLines.begin(); it != FLines.end(); ++it) {
         if (doomed(*it)) {
             LineRemoved(*it);
+            FSavesAsLoaded = false;
             continue;
         }
         if (out != it)
@@ -236,6 +239,7 @@ void TStringList::Clear()
 {
     FLines.clear();
     FBuffer.clear();
+    FSavesAsLoaded = false;
     LinesReset();
 }
 
@@ -245,11 +249,11 @@ void TStringList::SetSorted(bool sorted)
         return;
     FSorted = sorted;
     if (sorted) {
-        SortUnique(FLines);
-        if (!FSortedBlock.isNull()) {
+        const TSorted sorted = SortUnique(FLines);
+        if (sorted.Changed) {
             // Every line now lives in the new block; the old one goes.
-            FBuffer = FSortedBlock;
-            FSortedBlock = QByteArray();
+            FBuffer = sorted.Block;
+            FSavesAsLoaded = false;
         }
         LinesReset();
     }
@@ -268,15 +272,15 @@ struct TSortItem
 
 // Ends as adding the lines one by one would: sorted, and of equal lines the first kept.
 // Lines that had to move are copied into one new block in their new order, so that later
-// scans and saves read memory in sequence.
-void TStringList::SortUnique(QList<QByteArray>& lines) const
+// scans and saves read memory in sequence; the lines then point into the block returned.
+TStringList::TSorted TStringList::SortUnique(QList<QByteArray>& lines) const
 {
     const qsizetype n = lines.size();
     bool ordered = true;
     for (qsizetype i = 1; ordered && i < n; ++i)
         ordered = Compare(lines[i - 1], lines[i]) < 0;
     if (ordered)
-        return;
+        return {};
 
     const TCollation& collation = Collation();
     const TTextEncoding encoding = TTextEncoding::Utf8; // each line in its own, as Compare
@@ -327,8 +331,8 @@ void TStringList::SortUnique(QList<QByteArray>& lines) const
     items = {};
     lines.swap(sorted);
     sorted.clear();
-    // The new block must outlive the views; the list keeps it as its buffer.
-    FSortedBlock = block;
+    // The new block must outlive the views; the caller keeps it as the list's buffer.
+    return {true, block};
 }
 
 void TStringList::LoadFromFile(const QString& fileName)
@@ -351,14 +355,17 @@ void TStringList::LoadFromBytes(const QByteArray& data)
         bom ? TTextEncoding::Utf8 : EncodingForNewLines(QByteArrayView(buffer).first(used), lines);
     FBom = bom;
     FIgnored = data.size() - used;
-    if (FSorted)
-        SortUnique(lines);
+    const TSorted sorted = FSorted ? SortUnique(lines) : TSorted{};
+    // A save writes the data back unchanged when the lines kept their order and every
+    // one of them, the last included, ended with CR LF.
+    qsizetype saved = start;
+    for (const QByteArray& line : std::as_const(lines))
+        saved += line.size() + 2;
+    FSavesAsLoaded = !sorted.Changed && FIgnored == 0 && saved == used;
     FLines.swap(lines);
     lines.clear(); // old views first, then their buffer
-    if (!FSortedBlock.isNull()) {
-        buffer = FSortedBlock;
-        FSortedBlock = QByteArray();
-    }
+    if (sorted.Changed)
+        buffer = sorted.Block;
     FBuffer.swap(buffer);
     buffer.clear();
     LinesReset();
@@ -404,6 +411,7 @@ void TStringList::SwapLines(TStringList& other)
     std::swap(FEncoding, other.FEncoding);
     std::swap(FBom, other.FBom);
     std::swap(FIgnored, other.FIgnored);
+    std::swap(FSavesAsLoaded, other.FSavesAsLoaded);
     LinesReset();
     other.LinesReset();
 }

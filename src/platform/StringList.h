@@ -58,6 +58,9 @@ public:
     bool HasByteOrderMark() const { return FBom; }
     // How many bytes of the loaded data a NUL cut off; a save does not write them back.
     qsizetype IgnoredBytes() const { return FIgnored; }
+    // True until the lines change after a load whose data a save would write back
+    // unchanged: lines in order and without repeats, each ended by CR LF, nothing after a NUL.
+    bool SavesAsLoaded() const { return FSavesAsLoaded; }
 
     int Compare(QByteArrayView a, QByteArrayView b) const;
     // Exact bytes, line by line.
@@ -78,15 +81,20 @@ protected:
     virtual void LinesReset();
 
 private:
-    void SortUnique(QList<QByteArray>& lines) const;
+    struct TSorted
+    {
+        bool Changed = false; // false: the lines were in order already, and stay
+        QByteArray Block;     // else the bytes the sorted lines now point into
+    };
+    TSorted SortUnique(QList<QByteArray>& lines) const;
     void NoteAdded(const QByteArray& line);
 
     mutable const TCollation* FCollation = nullptr;
     QList<QByteArray> FLines;
-    QByteArray FBuffer;              // the loaded lines' bytes, which they point into
-    mutable QByteArray FSortedBlock; // handed from SortUnique to its caller
+    QByteArray FBuffer; // the loaded lines' bytes, which they point into
     bool FSorted = false;
     TTextEncoding FEncoding = TTextEncoding::Utf8;
     bool FBom = false;
     qsizetype FIgnored = 0;
+    bool FSavesAsLoaded = false;
 };

@@ -3,9 +3,13 @@
 #include "StrUtils.h"
 
 #include <QFile>
+#include <QPair>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -59,10 +63,19 @@ protected:
     }
 };
 
-QByteArrayList Sorted(QByteArrayList lines)
+// What the hooks were told in the end: the lines added and not removed again, and the
+// other way round, each sorted. A line removed and put back as it was is no change.
+QPair<QByteArrayList, QByteArrayList> NetChange(const TRecordingEvents& events)
 {
-    std::sort(lines.begin(), lines.end());
-    return lines;
+    QByteArrayList added = events.Added, removed = events.Removed;
+    std::sort(added.begin(), added.end());
+    std::sort(removed.begin(), removed.end());
+    QByteArrayList onlyAdded, onlyRemoved;
+    std::set_difference(added.begin(), added.end(), removed.begin(), removed.end(),
+                        std::back_inserter(onlyAdded));
+    std::set_difference(removed.begin(), removed.end(), added.begin(), added.end(),
+                        std::back_inserter(onlyRemoved));
+    return {onlyAdded, onlyRemoved};
 }
 
 } // namespace
@@ -289,7 +302,8 @@ void TestEvents::dayReplacedAtOnceEndsAsOneByOne_data()
 }
 
 // The day's lines go in all at once; the list, its bytes, its encoding, and what the tallies
-// and the tracking of changes were told must end as adding them one at a time leaves them.
+// and the tracking of changes were told must end as adding them one at a time leaves them
+// (a day left as it was may skip the hooks altogether).
 void TestEvents::dayReplacedAtOnceEndsAsOneByOne()
 {
     QFETCH(QByteArray, file);
@@ -320,8 +334,7 @@ void TestEvents::dayReplacedAtOnceEndsAsOneByOne()
     QCOMPARE(All(atOnce), All(oneByOne));
     QCOMPARE(atOnce.SaveToBytes(), oneByOne.SaveToBytes());
     QCOMPARE(atOnce.Encoding(), oneByOne.Encoding());
-    QCOMPARE(Sorted(atOnce.Added), Sorted(oneByOne.Added));
-    QCOMPARE(Sorted(atOnce.Removed), Sorted(oneByOne.Removed));
+    QCOMPARE(NetChange(atOnce), NetChange(oneByOne));
     for (TDateTime day : {date, date + 1, D(2009, 5, 3)})
         QCOMPARE(atOnce.EventKind(day), oneByOne.EventKind(day));
 }
