@@ -8,6 +8,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -61,6 +62,9 @@ bool YearlyPrefix(QByteArrayView prefix)
 
 bool OnDate(QByteArrayView line, const QByteArray& dateText)
 {
+    // Either way characters 6 to 10 must be the date text's: most lines fail there.
+    if (line.size() < 10 || std::memcmp(line.data() + 5, dateText.constData() + 5, 5) != 0)
+        return false;
     const QByteArrayView prefix = FirstChars(line, 10);
     if (YearlyPrefix(prefix))
         return Chars6To10(prefix) == Chars6To10(dateText);
@@ -163,33 +167,35 @@ void TEvents::AddEvents(const TStrings& lines, TDateTime date)
 void TEvents::SetEvents(const TStrings& lines, TDateTime date)
 {
     QList<QByteArray> wanted = EventLines(lines, date);
-    if (Sorted()) {
-        SortKeepingFirst(wanted);
-        // Leaving a memo with nothing typed changes no line, and so leaves nothing to save.
-        if (DayHolds(wanted, date))
-            return;
+    if (!Sorted()) {
+        DeleteEvents(date);
+        AddLines(std::move(wanted));
+        return;
     }
-    DeleteEvents(date);
-    AddLines(std::move(wanted));
+    SortKeepingFirst(wanted);
+    const std::vector<qsizetype> day = DayLines(date);
+    // Leaving a memo with nothing typed changes no line, and so leaves nothing to save.
+    if (qsizetype(day.size()) == wanted.size() &&
+        std::equal(
+            day.begin(), day.end(), wanted.cbegin(),
+            [this](qsizetype index, const QByteArray& line) { return Line(int(index)) == line; }))
+        return;
+    ReplaceLines(day, wanted);
 }
 
-// Whether the date's lines, in store order, are exactly these.
-bool TEvents::DayHolds(const QList<QByteArray>& lines, TDateTime date) const
+// The indexes of the date's lines, in store order.
+std::vector<qsizetype> TEvents::DayLines(TDateTime date) const
 {
+    std::vector<qsizetype> day;
     if (!FYearly.contains(MonthDayOf(date)) && !FDated.contains(int(date)))
-        return lines.isEmpty();
+        return day;
     const QByteArray dateText = DateText(date);
     const int count = TStringList::Count();
-    qsizetype matched = 0;
     for (int i = 0; i < count; ++i) {
-        const QByteArrayView line = Line(i);
-        if (!OnDate(line, dateText))
-            continue;
-        if (matched == lines.size() || line != QByteArrayView(lines[matched]))
-            return false;
-        ++matched;
+        if (OnDate(Line(i), dateText))
+            day.push_back(i);
     }
-    return matched == lines.size();
+    return day;
 }
 
 void TEvents::GetEvents(TStrings& lines, TDateTime date) const

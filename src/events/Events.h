@@ -68,7 +68,7 @@ protected:
 
 private:
     unsigned ScanEventKind(TDateTime date) const;
-    bool DayHolds(const QList<QByteArray>& lines, TDateTime date) const;
+    std::vector<qsizetype> DayLines(TDateTime date) const;
     void Tally(QByteArrayView line, int delta);
 
     void Track(QByteArrayView line, bool added);

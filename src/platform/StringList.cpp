@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -162,34 +163,98 @@ void TStringList::AddLines(QList<QByteArray> lines)
         return;
     }
     SortKeepingFirst(lines);
-    // Where each new line goes in the list as it stands; a line already present stays out.
-    QList<QByteArray> fresh;
-    std::vector<qsizetype> places;
-    fresh.reserve(lines.size());
-    places.reserve(size_t(lines.size()));
-    for (const QByteArray& line : std::as_const(lines)) {
-        int index = 0;
-        if (Find(line, index))
+    ReplaceLines({}, lines);
+}
+
+// The lines are relocated as raw bytes, as QList itself moves them: a run of old lines
+// moves once, by one memmove, straight to its final place.
+static_assert(QTypeInfo<QByteArray>::isRelocatable);
+
+void TStringList::ReplaceLines(const std::vector<qsizetype>& doomed, const QList<QByteArray>& lines)
+{
+    // Where each new line goes in the list as it stands. A line equal to one that stays is
+    // not added; one equal to a doomed line takes its place.
+    struct TAdd
+    {
+        QByteArray Line;
+        qsizetype Place;
+    };
+    std::vector<TAdd> adds;
+    adds.reserve(size_t(lines.size()));
+    for (const QByteArray& line : lines) {
+        const auto it = std::lower_bound(
+            FLines.cbegin(), FLines.cend(), line,
+            [this](const QByteArray& a, const QByteArray& b) { return Compare(a, b) < 0; });
+        const qsizetype place = it - FLines.cbegin();
+        if (it != FLines.cend() && Compare(*it, line) == 0 &&
+            !std::binary_search(doomed.begin(), doomed.end(), place))
             continue;
-        fresh.append(IsView(line) ? QByteArray(line.constData(), line.size()) : line);
-        places.push_back(index);
+        adds.push_back({IsView(line) ? QByteArray(line.constData(), line.size()) : line, place});
     }
-    if (fresh.isEmpty())
+    if (doomed.empty() && adds.empty())
         return;
-    // From the back: each run of old lines moves once, straight to its final place.
+    for (qsizetype index : doomed)
+        LineRemoved(FLines.at(index));
+    FSavesAsLoaded = false;
+
+    // The kept old lines fall into runs between the places that change; each run shifts by
+    // one distance.
+    struct TRun
+    {
+        qsizetype From, Count, To;
+    };
+    std::vector<TRun> runs;
+    std::vector<qsizetype> addedAt(adds.size());
     const qsizetype oldCount = FLines.size();
-    FLines.resize(oldCount + fresh.size());
-    const auto begin = FLines.begin();
-    qsizetype source = oldCount;
-    qsizetype target = FLines.size();
-    for (qsizetype j = fresh.size() - 1; j >= 0; --j) {
-        const qsizetype place = places[size_t(j)];
-        target = std::move_backward(begin + place, begin + source, begin + target) - begin;
-        FLines[--target] = fresh[j];
-        source = place;
+    const qsizetype newCount = oldCount - qsizetype(doomed.size()) + qsizetype(adds.size());
+    size_t nextDoomed = 0, nextAdd = 0;
+    qsizetype from = 0, to = 0;
+    for (;;) {
+        const qsizetype edit = std::min(nextDoomed < doomed.size() ? doomed[nextDoomed] : oldCount,
+                                        nextAdd < adds.size() ? adds[nextAdd].Place : oldCount);
+        if (edit > from) {
+            runs.push_back({from, edit - from, to});
+            to += edit - from;
+            from = edit;
+        }
+        if (nextAdd < adds.size() && adds[nextAdd].Place == from)
+            addedAt[nextAdd++] = to++;
+        else if (nextDoomed < doomed.size() && doomed[nextDoomed] == from)
+            ++nextDoomed, ++from;
+        else
+            break;
     }
-    for (const QByteArray& line : std::as_const(fresh))
-        NoteAdded(line);
+
+    if (newCount > oldCount)
+        FLines.resize(newCount); // null lines, which own nothing: overwritten freely
+    QByteArray* data = FLines.data();
+    for (qsizetype index : doomed)
+        data[index].~QByteArray();
+    const auto move = [data](const TRun& run) {
+        std::memmove(static_cast<void*>(data + run.To), static_cast<const void*>(data + run.From),
+                     size_t(run.Count) * sizeof(QByteArray));
+    };
+    // Runs moving to the front go first, front to back, then those moving to the back, back
+    // to front: no run lands on one that has yet to move.
+    for (const TRun& run : runs) {
+        if (run.To < run.From)
+            move(run);
+    }
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        if (run->To > run->From)
+            move(*run);
+    }
+    for (size_t i = 0; i < adds.size(); ++i)
+        new (data + addedAt[i]) QByteArray(adds[i].Line);
+    if (newCount < oldCount) {
+        // What is left past the end was moved away or destroyed: empty it before the
+        // list destroys it.
+        for (qsizetype index = newCount; index < oldCount; ++index)
+            new (data + index) QByteArray();
+        FLines.resize(newCount);
+    }
+    for (const TAdd& add : adds)
+        NoteAdded(add.Line);
 }
 
 void TStringList::Insert(int index, const QByteArray& line)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class TCollation;
 
@@ -73,6 +74,10 @@ protected:
     QByteArrayView Line(int index) const { return FLines[index]; }
     // Sorted by Compare; of lines that compare equal only the first stays.
     void SortKeepingFirst(QList<QByteArray>& lines) const;
+    // Sorted list: deletes the lines at the doomed indexes (ascending), then adds the given
+    // lines (as SortKeepingFirst leaves them), ending as Delete and Add one by one would,
+    // hooks included; every line moves at most once.
+    void ReplaceLines(const std::vector<qsizetype>& doomed, const QList<QByteArray>& lines);
     // Deletes every line the predicate picks in one pass, so a large list shifts once.
     void DeleteWhere(const std::function<bool(QByteArrayView)>& doomed);
     // Hooks for an index kept by a descendant.
