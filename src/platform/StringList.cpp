@@ -380,7 +380,7 @@ TStringList::TSorted TStringList::SortUnique(QList<QByteArray>& lines) const
     for (qsizetype i = 0; i < n; ++i) {
         if (i == 0 || compare(items[kept - 1], items[i]) != 0) {
             items[kept++] = items[i];
-            keptBytes += lines[items[i].Index].size();
+            keptBytes += lines[items[i].Index].size() + 2;
         }
     }
     QByteArray block(keptBytes, Qt::Uninitialized);
@@ -392,6 +392,8 @@ TStringList::TSorted TStringList::SortUnique(QList<QByteArray>& lines) const
         std::memcpy(out, line.constData(), size_t(line.size()));
         sorted.append(QByteArray::fromRawData(out, line.size()));
         out += line.size();
+        *out++ = '\r'; // as in the file, so that a save writes the block in large runs
+        *out++ = '\n';
     }
     items = {};
     lines.swap(sorted);
@@ -457,8 +459,39 @@ void TStringList::SaveToFile(const QString& fileName) const
     TSafeWriter writer(fileName);
     if (FBom)
         writer.Write(kUtf8Bom);
+    // Lines that follow each other in the buffer, CR LF between them, as loaded or sorted,
+    // go out as one run straight from the buffer.
+    const char* const bufferStart = FBuffer.constData();
+    const char* const bufferEnd = bufferStart + FBuffer.size();
+    // Inside the buffer, with room for CR LF after it.
+    const auto inBuffer = [&](const QByteArray& line) {
+        return line.constData() >= bufferStart && line.constData() + line.size() + 2 <= bufferEnd;
+    };
+    const char* run = nullptr;
+    const char* runEnd = nullptr; // where the run's last line ends, before its CR LF
     for (const QByteArray& line : FLines) {
+        const char* start = line.constData();
+        if (run && start == runEnd + 2 && runEnd[0] == '\r' && runEnd[1] == '\n' &&
+            inBuffer(line)) {
+            runEnd = start + line.size();
+            continue;
+        }
+        if (run) {
+            writer.Write(QByteArrayView(run, runEnd));
+            writer.Write(QByteArrayView("\r\n", 2));
+            run = nullptr;
+        }
+        // A view into the buffer with room for CR LF after it may start a run.
+        if (inBuffer(line)) {
+            run = start;
+            runEnd = start + line.size();
+            continue;
+        }
         writer.Write(line);
+        writer.Write(QByteArrayView("\r\n", 2));
+    }
+    if (run) {
+        writer.Write(QByteArrayView(run, runEnd));
         writer.Write(QByteArrayView("\r\n", 2));
     }
     writer.Commit();
