@@ -457,7 +457,18 @@ void TEvents::LinesReset()
 {
     FYearly.clear();
     FDated.clear();
+    // Sorted lines come in runs of one prefix (the events of one day): each run is tallied
+    // once.
     const int count = TStringList::Count();
-    for (int i = 0; i < count; ++i)
-        Tally(Line(i), +1);
+    for (int i = 0; i < count;) {
+        const QByteArrayView line = Line(i);
+        int next = i + 1;
+        if (line.size() >= 10) {
+            const QByteArrayView prefix = line.first(10);
+            while (next < count && Line(next).size() >= 10 && Line(next).first(10) == prefix)
+                ++next;
+        }
+        Tally(line, next - i);
+        i = next;
+    }
 }

@@ -5,6 +5,7 @@
 #include "Memory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -23,11 +24,23 @@ qsizetype DataEnd(const QByteArray& data)
     return nul ? static_cast<const char*>(nul) - data.constData() : data.size();
 }
 
-// Where the next c stands at or after p, or end.
-const char* Next(const char* p, const char* end, char c)
+// Where the next CR or LF stands at or after p, or end. Eight bytes at a time: lines are
+// short, and a call of memchr for each of the two per line costs more than the search.
+const char* NextLineEnd(const char* p, const char* end)
 {
-    const void* found = std::memchr(p, c, size_t(end - p));
-    return found ? static_cast<const char*>(found) : end;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (hasZero(word ^ (kOnes * '\r')) | hasZero(word ^ (kOnes * '\n')))
+            break;
+        p += 8;
+    }
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
 }
 
 // Lines of data[0, used) as views into it: CR or LF end a line; after it one CR, then one
@@ -40,14 +53,8 @@ QList<QByteArray> SplitLines(const QByteArray& data, qsizetype start, qsizetype 
     // Growing a list of a million lines step by step costs more than counting them first.
     lines.reserve(std::count(p, end, '\n') + 1);
     PrefaultBlock(lines.data(), size_t(lines.capacity()) * sizeof(QByteArray));
-    const char* cr = Next(p, end, '\r');
-    const char* lf = Next(p, end, '\n');
     while (p < end) {
-        if (cr < p)
-            cr = Next(p, end, '\r');
-        if (lf < p)
-            lf = Next(p, end, '\n');
-        const char* stop = std::min(cr, lf);
+        const char* stop = NextLineEnd(p, end);
         lines.append(QByteArray::fromRawData(p, stop - p));
         p = stop;
         if (p < end && *p == '\r')
@@ -341,13 +348,20 @@ struct TSortItem
 TStringList::TSorted TStringList::SortUnique(QList<QByteArray>& lines) const
 {
     const qsizetype n = lines.size();
+    const TCollation& collation = Collation();
+    // A file as the store writes it is in order already. Each line is checked once for
+    // the byte-table comparison, which most pairs then take.
     bool ordered = true;
-    for (qsizetype i = 1; ordered && i < n; ++i)
-        ordered = Compare(lines[i - 1], lines[i]) < 0;
+    bool fastBefore = n > 0 && collation.FastEligible(lines[0]);
+    for (qsizetype i = 1; ordered && i < n; ++i) {
+        const bool fast = collation.FastEligible(lines[i]);
+        ordered = (fastBefore && fast ? collation.CompareAscii(lines[i - 1], lines[i])
+                                      : Compare(lines[i - 1], lines[i])) < 0;
+        fastBefore = fast;
+    }
     if (ordered)
         return {};
 
-    const TCollation& collation = Collation();
     const TTextEncoding encoding = TTextEncoding::Utf8; // each line in its own, as Compare
     // The items carry the start of each line's key, so most comparisons touch no line.
     std::vector<TSortItem> items(n);
