@@ -5,10 +5,13 @@
 #include "Files.h"
 #include "StrUtils.h"
 
+#include <QFile>
 #include <QHashFunctions>
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +81,18 @@ constexpr size_t kHashSeed = 0x9e3779b97f4a7c15u;
 size_t ContentHash(const QByteArray& bytes)
 {
     return qHashBits(bytes.constData(), size_t(bytes.size()), kHashSeed);
+}
+
+// What a save demands of an existing file before it writes: a regular file, with write
+// permission set and granted.
+bool Writable(const QString& fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat st
+    {
+    };
+    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) != 0 &&
+           ::access(path.constData(), W_OK) == 0;
 }
 
 int MonthDayOf(TDateTime date)
@@ -416,8 +431,10 @@ void TEvents::SaveToFile(const QString& fileName)
 {
     // The file still as read or written last, and the lines still its bytes: writing them
     // again would change nothing, and clicking through the days should cost no disk work.
-    // Another writer after the stat makes no difference: the next save merges.
-    if (FBaseKnown && !FChanged && FBase.Exists && !Differs(TFileStamp::Of(fileName), fileName))
+    // Another writer after the stat makes no difference: the next save merges. A file that
+    // could not be written is still reported, as the write would.
+    if (FBaseKnown && !FChanged && FBase.Exists && Writable(fileName) &&
+        !Differs(TFileStamp::Of(fileName), fileName))
         return;
     TDiaryLock lock(TDiaryLock::FolderOf(fileName));
     if (FBaseKnown && Differs(TFileStamp::Of(fileName), fileName))

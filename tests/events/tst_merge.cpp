@@ -104,6 +104,7 @@ private slots:
     void storeLoadedFromBytesOverwrites();
     void saveOfUnchangedLinesWritesNothing_data();
     void saveOfUnchangedLinesWritesNothing();
+    void unchangedSaveStillReportsAFileItCouldNotWrite();
     void firstSaveRewritesAHandEditedFile_data();
     void firstSaveRewritesAHandEditedFile();
     void unreadableChangedFileFailsTheSaveAndKeepsTheStore();
@@ -325,6 +326,26 @@ void TestMerge::saveOfUnchangedLinesWritesNothing()
     }
     QCOMPARE(Read(name), before);
     QCOMPARE(events.SaveToBytes(), before);
+}
+
+// Nothing would be lost, but the user still learns that the diary cannot be saved.
+void TestMerge::unchangedSaveStillReportsAFileItCouldNotWrite()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    const QByteArray clean = Bytes({"2026-12-01 Dentist"});
+    Write(name, clean);
+    QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner));
+    TEvents events;
+    events.LoadFromFile(name);
+    LeaveDayUnchanged(events, EncodeDate(2026, 12, 1));
+    try {
+        events.SaveToFile(name);
+        QFAIL("no error raised");
+    } catch (const EFCreateError& error) {
+        QCOMPARE(error.Message(), "Cannot create file " + name);
+    }
+    QCOMPARE(Read(name), clean);
 }
 
 void TestMerge::firstSaveRewritesAHandEditedFile_data()
