@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -63,20 +64,100 @@ void BM_EventKindMonth(benchmark::State& state)
     }
 }
 
-void BM_SetEventsAndSave(benchmark::State& state)
+// A realistic day to leave: hundreds of events, a few of them yearly, on a diary of the
+// given size (the day's lines included). Two versions of the memo: as stored, and with one
+// line typed differently, so that leaving it in turn changes the day each time.
+constexpr int kDayEvents = 400;
+
+TDateTime Day()
 {
+    return EncodeDate(2010, 4, 14);
+}
+
+struct TDiary
+{
+    TEvents Store;
+    QTemporaryDir Dir;
+    QString Name;
+    QByteArray Bytes; // what a save of the store writes
+    TStringList Memo[2];
+};
+
+// One per size, loaded once: a 3,000,000-line diary takes seconds to make.
+TDiary& DiaryWithBusyDay(int lines)
+{
+    static std::map<int, std::unique_ptr<TDiary>> diaries;
+    std::unique_ptr<TDiary>& diary = diaries[lines];
+    if (diary)
+        return *diary;
+    diary = std::make_unique<TDiary>();
+    QByteArray data = GenerateEventsFile(lines - kDayEvents);
+    for (int i = 0; i < kDayEvents; ++i) {
+        QByteArray text =
+            (i % 20 == 0 ? "*Yearly " : "Event ") + QByteArray::number(i) + " of a busy day";
+        diary->Memo[0].Add(text);
+        diary->Memo[1].Add(i == kDayEvents / 2 ? text + " (moved)" : text);
+    }
+    TEvents day;
+    day.AddEvents(diary->Memo[0], Day());
+    data += day.SaveToBytes();
+    diary->Name = diary->Dir.filePath("Events.txt");
+    diary->Store.LoadFromBytes(data);
+    WriteWholeFile(diary->Name, diary->Store.SaveToBytes());
+    diary->Store.LoadFromFile(diary->Name);
+    diary->Bytes = diary->Store.SaveToBytes();
+    return *diary;
+}
+
+// Replacing the day's events in the store, the memo changed by one line.
+void BM_SetEvents(benchmark::State& state)
+{
+    TDiary& diary = DiaryWithBusyDay(int(state.range(0)));
+    int turn = 0;
+    for (auto _ : state)
+        diary.Store.SetEvents(diary.Memo[++turn % 2], Day());
+    diary.Store.SetEvents(diary.Memo[0], Day());
+}
+
+// Leaving the events memo after changing one line: SetEvents and the save of the file, as
+// the window freezes for them. Set against BM_WriteSameBytes.
+void BM_LeaveMemo(benchmark::State& state)
+{
+    TDiary& diary = DiaryWithBusyDay(int(state.range(0)));
+    int turn = 0;
+    for (auto _ : state) {
+        diary.Store.SetEvents(diary.Memo[++turn % 2], Day());
+        diary.Store.SaveToFile(diary.Name);
+    }
+    diary.Store.SetEvents(diary.Memo[0], Day());
+    diary.Store.SaveToFile(diary.Name);
+}
+
+// Leaving it with nothing typed, as clicking through the days does.
+void BM_LeaveMemoUnchanged(benchmark::State& state)
+{
+    TDiary& diary = DiaryWithBusyDay(int(state.range(0)));
+    for (auto _ : state) {
+        diary.Store.SetEvents(diary.Memo[0], Day());
+        diary.Store.SaveToFile(diary.Name);
+    }
+}
+
+// The floor for a save: the same bytes written, flushed to disk and renamed into place by
+// QSaveFile, with nothing else around it.
+void BM_WriteSameBytes(benchmark::State& state)
+{
+    TDiary& diary = DiaryWithBusyDay(int(state.range(0)));
     QTemporaryDir dir;
     const QString name = dir.filePath("Events.txt");
-    TEvents events;
-    events.LoadFromBytes(File(int(state.range(0))));
-    TStringList memo;
-    memo.Add("Dentist at nine");
-    memo.Add("*Birthday of Anna");
-    const TDateTime date = EncodeDate(2010, 4, 14);
     for (auto _ : state) {
-        events.SetEvents(memo, date);
-        events.SaveToFile(name);
+        QSaveFile file(name);
+        file.open(QIODevice::WriteOnly);
+        file.write(diary.Bytes);
+        if (!file.commit())
+            state.SkipWithError("write failed");
     }
+    state.SetBytesProcessed(state.iterations() * diary.Bytes.size());
 }
 
 // Another writer has saved since this store's last save: the save locks, finds the file
@@ -114,22 +195,6 @@ void BM_SaveFindsFileChanged(benchmark::State& state)
     }
 }
 
-// The same bytes written by QSaveFile alone: the floor for a save.
-void BM_QSaveFileSameBytes(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    const QString name = dir.filePath("Events.txt");
-    TEvents events;
-    events.LoadFromBytes(File(int(state.range(0))));
-    const QByteArray bytes = events.SaveToBytes();
-    for (auto _ : state) {
-        QSaveFile file(name);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        file.commit();
-    }
-}
-
 void BM_GetEvents(benchmark::State& state)
 {
     TEvents events;
@@ -147,9 +212,24 @@ void BM_GetEvents(benchmark::State& state)
 BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventKindMonth)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SetEventsAndSave)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveFindsFileChanged)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QSaveFileSameBytes)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// The growth series: 3x the lines should cost at most 3x the time. MinTime keeps the
+// large sizes to a few iterations; each size's diary is made once for all of them.
+void Growth(benchmark::internal::Benchmark* b)
+{
+    for (int lines : {10000, 100000, 1000000, 3000000})
+        b->Arg(lines);
+    b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+}
+
+BENCHMARK(BM_SetEvents)->Apply(Growth);
+BENCHMARK(BM_WriteSameBytes)->Apply(Growth);
+BENCHMARK(BM_LeaveMemo)->Apply(Growth);
+BENCHMARK(BM_LeaveMemoUnchanged)->Apply(Growth);
+BENCHMARK(BM_SaveFindsFileChanged)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetEvents)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

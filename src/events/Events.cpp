@@ -5,9 +5,13 @@
 #include "Files.h"
 #include "StrUtils.h"
 
+#include <QFile>
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +65,9 @@ bool YearlyPrefix(QByteArrayView prefix)
 
 bool OnDate(QByteArrayView line, const QByteArray& dateText)
 {
+    // Either way characters 6 to 10 must be the date text's: most lines fail there.
+    if (line.size() < 10 || std::memcmp(line.data() + 5, dateText.constData() + 5, 5) != 0)
+        return false;
     const QByteArrayView prefix = DatePrefix(line);
     if (YearlyPrefix(prefix))
         return MonthDay(prefix) == MonthDay(dateText);
@@ -74,6 +81,18 @@ constexpr size_t kHashSeed = 0x9e3779b97f4a7c15u;
 size_t ContentHash(const QByteArray& bytes)
 {
     return qHashBits(bytes.constData(), size_t(bytes.size()), kHashSeed);
+}
+
+// What a save demands of an existing file before it writes: a regular file, with write
+// permission set and granted.
+bool Writable(const QString& fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat st
+    {
+    };
+    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) != 0 &&
+           ::access(path.constData(), W_OK) == 0;
 }
 
 int MonthDayOf(TDateTime date)
@@ -113,32 +132,85 @@ void TEvents::DeleteEvents(TDateTime date)
     DeleteWhere([&](QByteArrayView line) { return OnDate(line, dateText); });
 }
 
-void TEvents::AddEvent(const QByteArray& typed, TDateTime date)
+namespace {
+
+// The line AddEvent stores for a typed text; false when it stores none.
+bool EventLine(const QByteArray& typed, TDateTime date, QByteArray& line)
 {
     // The file cannot hold a NUL: reading stops there, and every later line would be lost.
     QByteArray text = typed;
     text.removeIf([](char c) { return c == '\0'; });
     if (Trim(text).isEmpty())
-        return;
-    QByteArray line = DateText(date);
+        return false;
+    line = DateText(date);
     if (text.startsWith('*'))
         line.replace(0, 5, "     ");
     line += ' ';
     line += text;
-    Add(line);
+    return true;
 }
 
-void TEvents::AddEvents(const TStrings& lines, TDateTime date)
+QList<QByteArray> EventLines(const TStrings& lines, TDateTime date)
 {
     const int count = lines.Count();
-    for (int i = 0; i < count; ++i)
-        AddEvent(lines.Get(i), date);
+    QList<QByteArray> built;
+    built.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QByteArray line;
+        if (EventLine(lines.Get(i), date, line))
+            built.append(line);
+    }
+    return built;
+}
+
+} // namespace
+
+void TEvents::AddEvent(const QByteArray& typed, TDateTime date)
+{
+    QByteArray line;
+    if (EventLine(typed, date, line))
+        Add(line);
+}
+
+// All at once: a day of hundreds of events costs one pass over a large list, not one
+// shift of its tail per event.
+void TEvents::AddEvents(const TStrings& lines, TDateTime date)
+{
+    AddLines(EventLines(lines, date));
 }
 
 void TEvents::SetEvents(const TStrings& lines, TDateTime date)
 {
-    DeleteEvents(date);
-    AddEvents(lines, date);
+    QList<QByteArray> wanted = EventLines(lines, date);
+    if (!Sorted()) {
+        DeleteEvents(date);
+        AddLines(std::move(wanted));
+        return;
+    }
+    SortKeepingFirst(wanted);
+    const std::vector<qsizetype> day = DayLines(date);
+    // Leaving a memo with nothing typed changes no line, and so leaves nothing to save.
+    if (qsizetype(day.size()) == wanted.size() &&
+        std::equal(
+            day.begin(), day.end(), wanted.cbegin(),
+            [this](qsizetype index, const QByteArray& line) { return Line(int(index)) == line; }))
+        return;
+    ReplaceLines(day, wanted);
+}
+
+// The indexes of the date's lines, in store order.
+std::vector<qsizetype> TEvents::DayLines(TDateTime date) const
+{
+    std::vector<qsizetype> day;
+    if (!FYearly.contains(MonthDayOf(date)) && !FDated.contains(int(date)))
+        return day;
+    const QByteArray dateText = DateText(date);
+    const int count = TStringList::Count();
+    for (int i = 0; i < count; ++i) {
+        if (OnDate(Line(i), dateText))
+            day.push_back(i);
+    }
+    return day;
 }
 
 void TEvents::GetEvents(TStrings& lines, TDateTime date) const
@@ -197,12 +269,14 @@ void TEvents::Tally(QByteArrayView line, int delta)
 
 void TEvents::LineAdded(QByteArrayView line)
 {
+    FChanged = true;
     Tally(line, +1);
     Track(line, true);
 }
 
 void TEvents::LineRemoved(QByteArrayView line)
 {
+    FChanged = true;
     Tally(line, -1);
     Track(line, false);
 }
@@ -261,6 +335,7 @@ void TEvents::LoadFromFile(const QString& fileName, QByteArray* bytesRead)
     TStringList::LoadFromBytes(data);
     FAdded.clear();
     FRemoved.clear();
+    FChanged = !SavesAsLoaded();
     SetBase(stamp, settled, settled ? nullptr : &data);
     if (bytesRead)
         *bytesRead = data;
@@ -342,6 +417,7 @@ bool TEvents::MergeFromDisk(const QString& fileName)
     FTracking = false;
     SwapLines(merged);
     FTracking = true;
+    FChanged = !SavesAsLoaded();
     FAdded.swap(stillAdded);
     FRemoved.swap(stillRemoved);
     for (QList<QByteArray>* lines : {&FAdded, &FRemoved})
@@ -353,12 +429,20 @@ bool TEvents::MergeFromDisk(const QString& fileName)
 
 void TEvents::SaveToFile(const QString& fileName)
 {
+    // The file still as read or written last, and the lines still its bytes: writing them
+    // again would change nothing, and clicking through the days should cost no disk work.
+    // Another writer after the stat makes no difference: the next save merges. A file that
+    // could not be written is still reported, as the write would.
+    if (FBaseKnown && !FChanged && FBase.Exists && Writable(fileName) &&
+        !Differs(TFileStamp::Of(fileName), fileName))
+        return;
     TDiaryLock lock(TDiaryLock::FolderOf(fileName));
     if (FBaseKnown && Differs(TFileStamp::Of(fileName), fileName))
         MergeFromDisk(fileName);
     TStringList::SaveToFile(fileName);
     FAdded.clear();
     FRemoved.clear();
+    FChanged = false;
     // Still under the lock: once the file clock has moved on, the next writer's stamp
     // cannot equal ours, and the stat alone tells its save from ours.
     const TFileStamp stamp = TFileStamp::Of(fileName);
@@ -390,7 +474,18 @@ void TEvents::LinesReset()
 {
     FYearly.clear();
     FDated.clear();
+    // Sorted lines come in runs of one prefix (the events of one day): each run is tallied
+    // once.
     const int count = TStringList::Count();
-    for (int i = 0; i < count; ++i)
-        Tally(Line(i), +1);
+    for (int i = 0; i < count;) {
+        const QByteArrayView line = Line(i);
+        int next = i + 1;
+        if (line.size() >= 10) {
+            const QByteArrayView prefix = line.first(10);
+            while (next < count && Line(next).size() >= 10 && Line(next).first(10) == prefix)
+                ++next;
+        }
+        Tally(line, next - i);
+        i = next;
+    }
 }

@@ -48,8 +48,10 @@ public:
     void LoadFromBytes(const QByteArray& data);
     void Clear() override;
 
-    // Under the diary lock: if the file is no longer the base, reads it and applies this
-    // store's changes since the base to it; writes the lines, which become the base.
+    // Writes nothing when the file is still the base and a save would write its bytes
+    // again. Else, under the diary lock: if the file is no longer the base, reads it and
+    // applies this store's changes since the base to it; writes the lines, which become
+    // the base.
     // Errors: EDiaryLockError, EFOpenError (the changed file cannot be read), and the
     // list's save errors; the lines then stay as the merge left them, nothing is lost.
     void SaveToFile(const QString& fileName);
@@ -67,6 +69,7 @@ protected:
 
 private:
     TEventKind ScanEventKind(TDateTime date) const;
+    std::vector<qsizetype> DayLines(TDateTime date) const;
     void Tally(QByteArrayView line, int delta);
 
     void Track(QByteArrayView line, bool added);
@@ -93,4 +96,6 @@ private:
     QList<QByteArray> FAdded;
     QList<QByteArray> FRemoved;
     bool FTracking = true;
+    // False while a save would write the base's bytes again unchanged.
+    bool FChanged = true;
 };

@@ -5,7 +5,9 @@
 #include "Memory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -22,11 +24,23 @@ qsizetype DataEnd(const QByteArray& data)
     return nul ? static_cast<const char*>(nul) - data.constData() : data.size();
 }
 
-// Where the next c stands at or after p, or end.
-const char* Next(const char* p, const char* end, char c)
+// Where the next CR or LF stands at or after p, or end. Eight bytes at a time: lines are
+// short, and a call of memchr for each of the two per line costs more than the search.
+const char* NextLineEnd(const char* p, const char* end)
 {
-    const void* found = std::memchr(p, c, size_t(end - p));
-    return found ? static_cast<const char*>(found) : end;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (hasZero(word ^ (kOnes * '\r')) | hasZero(word ^ (kOnes * '\n')))
+            break;
+        p += 8;
+    }
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
 }
 
 // Lines of data[0, used) as views into it: CR or LF end a line; after it one CR, then one
@@ -39,14 +53,8 @@ QList<QByteArray> SplitLines(const QByteArray& data, qsizetype start, qsizetype 
     // Growing a list of a million lines step by step costs more than counting them first.
     lines.reserve(std::count(p, end, '\n') + 1);
     PrefaultBlock(lines.data(), size_t(lines.capacity()) * sizeof(QByteArray));
-    const char* cr = Next(p, end, '\r');
-    const char* lf = Next(p, end, '\n');
     while (p < end) {
-        if (cr < p)
-            cr = Next(p, end, '\r');
-        if (lf < p)
-            lf = Next(p, end, '\n');
-        const char* stop = std::min(cr, lf);
+        const char* stop = NextLineEnd(p, end);
         lines.append(QByteArray::fromRawData(p, stop - p));
         p = stop;
         if (p < end && *p == '\r')
@@ -141,6 +149,121 @@ void TStringList::Add(const QByteArray& line)
     NoteAdded(FLines[index]);
 }
 
+void TStringList::SortKeepingFirst(QList<QByteArray>& lines) const
+{
+    const auto less = [this](const QByteArray& a, const QByteArray& b) {
+        return Compare(a, b) < 0;
+    };
+    std::stable_sort(lines.begin(), lines.end(), less);
+    lines.erase(std::unique(lines.begin(), lines.end(),
+                            [this](const QByteArray& a, const QByteArray& b) {
+                                return Compare(a, b) == 0;
+                            }),
+                lines.end());
+}
+
+void TStringList::AddLines(QList<QByteArray> lines)
+{
+    if (!FSorted) {
+        for (const QByteArray& line : std::as_const(lines))
+            Add(line);
+        return;
+    }
+    SortKeepingFirst(lines);
+    ReplaceLines({}, lines);
+}
+
+// The lines are relocated as raw bytes, as QList itself moves them: a run of old lines
+// moves once, by one memmove, straight to its final place.
+static_assert(QTypeInfo<QByteArray>::isRelocatable);
+
+void TStringList::ReplaceLines(const std::vector<qsizetype>& doomed, const QList<QByteArray>& lines)
+{
+    // Where each new line goes in the list as it stands. A line equal to one that stays is
+    // not added; one equal to a doomed line takes its place.
+    struct TAdd
+    {
+        QByteArray Line;
+        qsizetype Place;
+    };
+    std::vector<TAdd> adds;
+    adds.reserve(size_t(lines.size()));
+    for (const QByteArray& line : lines) {
+        const auto it = std::lower_bound(
+            FLines.cbegin(), FLines.cend(), line,
+            [this](const QByteArray& a, const QByteArray& b) { return Compare(a, b) < 0; });
+        const qsizetype place = it - FLines.cbegin();
+        if (it != FLines.cend() && Compare(*it, line) == 0 &&
+            !std::binary_search(doomed.begin(), doomed.end(), place))
+            continue;
+        adds.push_back({IsView(line) ? QByteArray(line.constData(), line.size()) : line, place});
+    }
+    if (doomed.empty() && adds.empty())
+        return;
+    for (qsizetype index : doomed)
+        LineRemoved(FLines.at(index));
+    FSavesAsLoaded = false;
+
+    // The kept old lines fall into runs between the places that change; each run shifts by
+    // one distance.
+    struct TRun
+    {
+        qsizetype From, Count, To;
+    };
+    std::vector<TRun> runs;
+    std::vector<qsizetype> addedAt(adds.size());
+    const qsizetype oldCount = FLines.size();
+    const qsizetype newCount = oldCount - qsizetype(doomed.size()) + qsizetype(adds.size());
+    size_t nextDoomed = 0, nextAdd = 0;
+    qsizetype from = 0, to = 0;
+    for (;;) {
+        const qsizetype edit = std::min(nextDoomed < doomed.size() ? doomed[nextDoomed] : oldCount,
+                                        nextAdd < adds.size() ? adds[nextAdd].Place : oldCount);
+        if (edit > from) {
+            runs.push_back({from, edit - from, to});
+            to += edit - from;
+            from = edit;
+        }
+        if (nextAdd < adds.size() && adds[nextAdd].Place == from)
+            addedAt[nextAdd++] = to++;
+        else if (nextDoomed < doomed.size() && doomed[nextDoomed] == from)
+            ++nextDoomed, ++from;
+        else
+            break;
+    }
+
+    if (newCount > oldCount)
+        FLines.resize(newCount); // null lines, which own nothing: overwritten freely
+    QByteArray* data = FLines.data();
+    for (qsizetype index : doomed)
+        data[index].~QByteArray();
+    const auto move = [data](const TRun& run) {
+        std::memmove(static_cast<void*>(data + run.To), static_cast<const void*>(data + run.From),
+                     size_t(run.Count) * sizeof(QByteArray));
+    };
+    // Runs moving to the front go first, front to back, then those moving to the back, back
+    // to front: no run lands on one that has yet to move.
+    for (const TRun& run : runs) {
+        if (run.To < run.From)
+            move(run);
+    }
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        if (run->To > run->From)
+            move(*run);
+    }
+    for (size_t i = 0; i < adds.size(); ++i)
+        new (data + addedAt[i]) QByteArray(adds[i].Line);
+    if (newCount < oldCount) {
+        // What is left past the end was moved away or destroyed: empty it before the
+        // list destroys it.
+        for (qsizetype index = newCount; index < oldCount; ++index)
+            new (data + index) QByteArray();
+        FLines.resize(newCount);
+    }
+    for (const TAdd& add : adds)
+        NoteAdded(add.Line);
+}
+
 void TStringList::Insert(int index, const QByteArray& line)
 {
     if (FSorted) {
@@ -154,6 +277,7 @@ void TStringList::Insert(int index, const QByteArray& line)
 
 void TStringList::NoteAdded(const QByteArray& line)
 {
+    FSavesAsLoaded = false;
     // A line of non-ASCII UTF-8 makes the list no longer Windows-1252 alone.
     if (FEncoding == TTextEncoding::Windows1252 && !IsAscii(line) && IsValidUtf8(line))
         FEncoding = TTextEncoding::Utf8;
@@ -164,6 +288,7 @@ void TStringList::Delete(int index)
 {
     LineRemoved(FLines.at(index));
     FLines.removeAt(index);
+    FSavesAsLoaded = false;
 }
 
 void TStringList::DeleteWhere(const std::function<bool(QByteArrayView)>& doomed)
@@ -172,6 +297,7 @@ void TStringList::DeleteWhere(const std::function<bool(QByteArrayView)>& doomed)
     for (auto it = FLines.begin(); it != FLines.end(); ++it) {
         if (doomed(*it)) {
             LineRemoved(*it);
+            FSavesAsLoaded = false;
             continue;
         }
         if (out != it)
@@ -185,6 +311,7 @@ void TStringList::Clear()
 {
     FLines.clear();
     FBuffer.clear();
+    FSavesAsLoaded = false;
     LinesReset();
 }
 
@@ -194,11 +321,11 @@ void TStringList::SetSorted(bool sorted)
         return;
     FSorted = sorted;
     if (sorted) {
-        SortUnique(FLines);
-        if (!FSortedBlock.isNull()) {
+        const TSorted sorted = SortUnique(FLines);
+        if (sorted.Changed) {
             // Every line now lives in the new block; the old one goes.
-            FBuffer = FSortedBlock;
-            FSortedBlock = QByteArray();
+            FBuffer = sorted.Block;
+            FSavesAsLoaded = false;
         }
         LinesReset();
     }
@@ -217,17 +344,24 @@ struct TSortItem
 
 // Ends as adding the lines one by one would: sorted, and of equal lines the first kept.
 // Lines that had to move are copied into one new block in their new order, so that later
-// scans and saves read memory in sequence.
-void TStringList::SortUnique(QList<QByteArray>& lines) const
+// scans and saves read memory in sequence; the lines then point into the block returned.
+TStringList::TSorted TStringList::SortUnique(QList<QByteArray>& lines) const
 {
     const qsizetype n = lines.size();
-    bool ordered = true;
-    for (qsizetype i = 1; ordered && i < n; ++i)
-        ordered = Compare(lines[i - 1], lines[i]) < 0;
-    if (ordered)
-        return;
-
     const TCollation& collation = Collation();
+    // A file as the store writes it is in order already. Each line is checked once for
+    // the byte-table comparison, which most pairs then take.
+    bool ordered = true;
+    bool fastBefore = n > 0 && collation.FastEligible(lines[0]);
+    for (qsizetype i = 1; ordered && i < n; ++i) {
+        const bool fast = collation.FastEligible(lines[i]);
+        ordered = (fastBefore && fast ? collation.CompareAscii(lines[i - 1], lines[i])
+                                      : Compare(lines[i - 1], lines[i])) < 0;
+        fastBefore = fast;
+    }
+    if (ordered)
+        return {};
+
     const TTextEncoding encoding = TTextEncoding::Utf8; // each line in its own, as Compare
     // The items carry the start of each line's key, so most comparisons touch no line.
     std::vector<TSortItem> items(n);
@@ -260,7 +394,7 @@ void TStringList::SortUnique(QList<QByteArray>& lines) const
     for (qsizetype i = 0; i < n; ++i) {
         if (i == 0 || compare(items[kept - 1], items[i]) != 0) {
             items[kept++] = items[i];
-            keptBytes += lines[items[i].Index].size();
+            keptBytes += lines[items[i].Index].size() + 2;
         }
     }
     QByteArray block(keptBytes, Qt::Uninitialized);
@@ -272,12 +406,14 @@ void TStringList::SortUnique(QList<QByteArray>& lines) const
         std::memcpy(out, line.constData(), size_t(line.size()));
         sorted.append(QByteArray::fromRawData(out, line.size()));
         out += line.size();
+        *out++ = '\r'; // as in the file, so that a save writes the block in large runs
+        *out++ = '\n';
     }
     items = {};
     lines.swap(sorted);
     sorted.clear();
-    // The new block must outlive the views; the list keeps it as its buffer.
-    FSortedBlock = block;
+    // The new block must outlive the views; the caller keeps it as the list's buffer.
+    return {true, block};
 }
 
 void TStringList::LoadFromFile(const QString& fileName)
@@ -300,14 +436,17 @@ void TStringList::LoadFromBytes(const QByteArray& data)
         bom ? TTextEncoding::Utf8 : EncodingForNewLines(QByteArrayView(buffer).first(used), lines);
     FBom = bom;
     FIgnored = data.size() - used;
-    if (FSorted)
-        SortUnique(lines);
+    const TSorted sorted = FSorted ? SortUnique(lines) : TSorted{};
+    // A save writes the data back unchanged when the lines kept their order and every
+    // one of them, the last included, ended with CR LF.
+    qsizetype saved = start;
+    for (const QByteArray& line : std::as_const(lines))
+        saved += line.size() + 2;
+    FSavesAsLoaded = !sorted.Changed && FIgnored == 0 && saved == used;
     FLines.swap(lines);
     lines.clear(); // old views first, then their buffer
-    if (!FSortedBlock.isNull()) {
-        buffer = FSortedBlock;
-        FSortedBlock = QByteArray();
-    }
+    if (sorted.Changed)
+        buffer = sorted.Block;
     FBuffer.swap(buffer);
     buffer.clear();
     LinesReset();
@@ -334,8 +473,39 @@ void TStringList::SaveToFile(const QString& fileName) const
     TSafeWriter writer(fileName);
     if (FBom)
         writer.Write(kUtf8Bom);
+    // Lines that follow each other in the buffer, CR LF between them, as loaded or sorted,
+    // go out as one run straight from the buffer.
+    const char* const bufferStart = FBuffer.constData();
+    const char* const bufferEnd = bufferStart + FBuffer.size();
+    // Inside the buffer, with room for CR LF after it.
+    const auto inBuffer = [&](const QByteArray& line) {
+        return line.constData() >= bufferStart && line.constData() + line.size() + 2 <= bufferEnd;
+    };
+    const char* run = nullptr;
+    const char* runEnd = nullptr; // where the run's last line ends, before its CR LF
     for (const QByteArray& line : FLines) {
+        const char* start = line.constData();
+        if (run && start == runEnd + 2 && runEnd[0] == '\r' && runEnd[1] == '\n' &&
+            inBuffer(line)) {
+            runEnd = start + line.size();
+            continue;
+        }
+        if (run) {
+            writer.Write(QByteArrayView(run, runEnd));
+            writer.Write(QByteArrayView("\r\n", 2));
+            run = nullptr;
+        }
+        // A view into the buffer with room for CR LF after it may start a run.
+        if (inBuffer(line)) {
+            run = start;
+            runEnd = start + line.size();
+            continue;
+        }
         writer.Write(line);
+        writer.Write(QByteArrayView("\r\n", 2));
+    }
+    if (run) {
+        writer.Write(QByteArrayView(run, runEnd));
         writer.Write(QByteArrayView("\r\n", 2));
     }
     writer.Commit();
@@ -353,6 +523,7 @@ void TStringList::SwapLines(TStringList& other)
     std::swap(FEncoding, other.FEncoding);
     std::swap(FBom, other.FBom);
     std::swap(FIgnored, other.FIgnored);
+    std::swap(FSavesAsLoaded, other.FSavesAsLoaded);
     LinesReset();
     other.LinesReset();
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class TCollation;
 
@@ -37,6 +38,9 @@ public:
     void SetSorted(bool sorted);
     // Sorted: binary search; index is the line's place or where it would go.
     bool Find(const QByteArray& line, int& index) const;
+    // Ends as Add of each line, first to last, would; sorted, in one pass over the list
+    // rather than one shift of its tail per line.
+    void AddLines(QList<QByteArray> lines);
 
     // Replaces all lines. CR LF, a lone CR or a lone LF end a line; a NUL ends the data.
     // A UTF-8 byte-order mark at the start is no part of the first line.
@@ -55,6 +59,9 @@ public:
     bool HasByteOrderMark() const { return FBom; }
     // How many bytes of the loaded data a NUL cut off; a save does not write them back.
     qsizetype IgnoredBytes() const { return FIgnored; }
+    // True until the lines change after a load whose data a save would write back
+    // unchanged: lines in order and without repeats, each ended by CR LF, nothing after a NUL.
+    bool SavesAsLoaded() const { return FSavesAsLoaded; }
 
     int Compare(QByteArrayView a, QByteArrayView b) const;
     // Exact bytes, line by line.
@@ -65,6 +72,12 @@ public:
 protected:
     const TCollation& Collation() const;
     QByteArrayView Line(int index) const { return FLines[index]; }
+    // Sorted by Compare; of lines that compare equal only the first stays.
+    void SortKeepingFirst(QList<QByteArray>& lines) const;
+    // Sorted list: deletes the lines at the doomed indexes (ascending), then adds the given
+    // lines (as SortKeepingFirst leaves them), ending as Delete and Add one by one would,
+    // hooks included; every line moves at most once.
+    void ReplaceLines(const std::vector<qsizetype>& doomed, const QList<QByteArray>& lines);
     // Deletes every line the predicate picks in one pass, so a large list shifts once.
     void DeleteWhere(const std::function<bool(QByteArrayView)>& doomed);
     // Hooks for an index kept by a descendant.
@@ -73,15 +86,20 @@ protected:
     virtual void LinesReset();
 
 private:
-    void SortUnique(QList<QByteArray>& lines) const;
+    struct TSorted
+    {
+        bool Changed = false; // false: the lines were in order already, and stay
+        QByteArray Block;     // else the bytes the sorted lines now point into
+    };
+    TSorted SortUnique(QList<QByteArray>& lines) const;
     void NoteAdded(const QByteArray& line);
 
     mutable const TCollation* FCollation = nullptr;
     QList<QByteArray> FLines;
     QByteArray FBuffer; // the loaded lines' bytes, which they point into
-    mutable QByteArray FSortedBlock; // handed from SortUnique to its caller
     bool FSorted = false;
     TTextEncoding FEncoding = TTextEncoding::Utf8;
     bool FBom = false;
     qsizetype FIgnored = 0;
+    bool FSavesAsLoaded = false;
 };

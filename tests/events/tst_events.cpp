@@ -3,9 +3,13 @@
 #include "StrUtils.h"
 
 #include <QFile>
+#include <QPair>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -39,6 +43,41 @@ QByteArrayList Texts(const TEvents& events, TDateTime date)
     return All(lines);
 }
 
+// Notes every line the list hands to its hooks, as the tallies and the tracking see them.
+class TRecordingEvents : public TEvents
+{
+public:
+    QByteArrayList Added;
+    QByteArrayList Removed;
+
+protected:
+    void LineAdded(QByteArrayView line) override
+    {
+        Added << line.toByteArray();
+        TEvents::LineAdded(line);
+    }
+    void LineRemoved(QByteArrayView line) override
+    {
+        Removed << line.toByteArray();
+        TEvents::LineRemoved(line);
+    }
+};
+
+// What the hooks were told in the end: the lines added and not removed again, and the
+// other way round, each sorted. A line removed and put back as it was is no change.
+QPair<QByteArrayList, QByteArrayList> NetChange(const TRecordingEvents& events)
+{
+    QByteArrayList added = events.Added, removed = events.Removed;
+    std::sort(added.begin(), added.end());
+    std::sort(removed.begin(), removed.end());
+    QByteArrayList onlyAdded, onlyRemoved;
+    std::set_difference(added.begin(), added.end(), removed.begin(), removed.end(),
+                        std::back_inserter(onlyAdded));
+    std::set_difference(removed.begin(), removed.end(), added.begin(), added.end(),
+                        std::back_inserter(onlyRemoved));
+    return {onlyAdded, onlyRemoved};
+}
+
 } // namespace
 
 class TestEvents : public QObject
@@ -56,6 +95,8 @@ private slots:
     void yearlyEventOnLeapDay();
     void dayWithBothKindsListsYearlyFirst();
     void caseDuplicatesKeepFirst();
+    void dayReplacedAtOnceEndsAsOneByOne_data();
+    void dayReplacedAtOnceEndsAsOneByOne();
     void emptyMemoRemovesDaysEvents();
     void handEditedLines();
     void singleEmptyLineFromFile();
@@ -94,10 +135,8 @@ void TestEvents::matchesDates_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<double>("date");
     QTest::addColumn<bool>("match");
-    QTest::newRow("dated on its date") << QByteArray("2001-05-03 Dentist") << D(2001, 5, 3)
-                                       << true;
-    QTest::newRow("dated other year") << QByteArray("2001-05-03 Dentist") << D(2002, 5, 3)
-                                      << false;
+    QTest::newRow("dated on its date") << QByteArray("2001-05-03 Dentist") << D(2001, 5, 3) << true;
+    QTest::newRow("dated other year") << QByteArray("2001-05-03 Dentist") << D(2002, 5, 3) << false;
     QTest::newRow("yearly any year") << QByteArray("     05-03 *B") << D(1, 5, 3) << true;
     QTest::newRow("yearly other day") << QByteArray("     05-03 *B") << D(2001, 5, 4) << false;
     QTest::newRow("date text alone") << QByteArray("2001-05-03") << D(2001, 5, 3) << true;
@@ -129,16 +168,15 @@ void TestEvents::addEventStoresTextAsTyped_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArrayList>("stored");
     QTest::newRow("dated") << QByteArray("Dentist") << QByteArrayList{"2001-05-03 Dentist"};
-    QTest::newRow("yearly") << QByteArray("*Birthday")
-                            << QByteArrayList{"     05-03 *Birthday"};
+    QTest::newRow("yearly") << QByteArray("*Birthday") << QByteArrayList{"     05-03 *Birthday"};
     QTest::newRow("lone star") << QByteArray("*") << QByteArrayList{"     05-03 *"};
     QTest::newRow("blanks kept") << QByteArray("  two  ") << QByteArrayList{"2001-05-03   two  "};
-    QTest::newRow("blank then star is dated") << QByteArray(" *x")
-                                              << QByteArrayList{"2001-05-03  *x"};
+    QTest::newRow("blank then star is dated")
+        << QByteArray(" *x") << QByteArrayList{"2001-05-03  *x"};
     QTest::newRow("empty") << QByteArray() << QByteArrayList{};
     QTest::newRow("blanks and tabs") << QByteArray(" \t ") << QByteArrayList{};
-    QTest::newRow("no-break space is text") << QByteArray("\xa0")
-                                            << QByteArrayList{"2001-05-03 \xa0"};
+    QTest::newRow("no-break space is text")
+        << QByteArray("\xa0") << QByteArrayList{"2001-05-03 \xa0"};
 }
 
 void TestEvents::addEventStoresTextAsTyped()
@@ -200,6 +238,105 @@ void TestEvents::caseDuplicatesKeepFirst()
     QCOMPARE(Texts(events, D(2001, 5, 3)), (QByteArrayList{"Meeting", "MEETING "}));
     events.SetEvents(TLines{"dentist", "Dentist"}, D(2001, 5, 4));
     QCOMPARE(Texts(events, D(2001, 5, 4)), QByteArrayList{"dentist"});
+}
+
+void TestEvents::dayReplacedAtOnceEndsAsOneByOne_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QByteArrayList>("memo");
+    const QByteArray file = "     05-03 *Birthday\r\n2001-05-02 Before\r\n2001-05-03 Dentist\r\n"
+                            "2001-05-03 Meeting\r\n2001-05-04 After\r\nnote to self\r\n";
+    QTest::newRow("equal lines in other letter case, first kept")
+        << file << true << true
+        << QByteArrayList{"meeting", "Zoo", "MEETING", "zoo", "Meeting ", "*b", "*B"};
+    QTest::newRow("lines already in the store are not added again")
+        << file << true << false << QByteArrayList{"meeting", "*BIRTHDAY", "dentist", "New", "new"};
+    QTest::newRow("yearly and dated mixed, blank and NUL lines")
+        << file << true << true
+        << QByteArrayList{"",
+                          "*Yearly",
+                          "  ",
+                          "Dated",
+                          "\t",
+                          " *dated after all",
+                          QByteArray("Pas\0ted", 8),
+                          QByteArray("\0", 1),
+                          "*"};
+    QTest::newRow("memo unchanged")
+        << file << true << true << QByteArrayList{"*Birthday", "Dentist", "Meeting"};
+    QTest::newRow("empty memo") << file << true << true << QByteArrayList{};
+    QTest::newRow("into an empty store")
+        << QByteArray() << true << true << QByteArrayList{"b", "a", "*c", "A"};
+    QTest::newRow("first and last places")
+        << file << true << false << QByteArrayList{"\x01 first", "\x7f last"};
+    QTest::newRow("a UTF-8 line into a Windows-1252 store")
+        << QByteArray("2001-05-04 caf\xe9\r\n") << true << true
+        << QByteArrayList{"f\xc3\xaate", "caf\xe9", "CAF\xc9"};
+    QTest::newRow("unsorted list keeps adding in memo order")
+        << file << false << true << QByteArrayList{"zebra", "Apple", "apple", "Dentist"};
+
+    // A larger day among many lines, with repeats in other letter case inside the memo and
+    // against the store.
+    QRandomGenerator random(11);
+    const QByteArrayList words = {"call",    "Call",  "meeting", "Meeting", "*yearly",
+                                  "*Yearly", "train", "  lead",  "lunch",   "x"};
+    auto text = [&] {
+        return words[random.bounded(int(words.size()))] + ' ' +
+               QByteArray::number(random.bounded(40));
+    };
+    QByteArray big;
+    for (int i = 0; i < 2000; ++i) {
+        const TDateTime date = EncodeDate(2001, 5, 1) + random.bounded(5);
+        QByteArray line = DateText(date) + ' ' + text();
+        if (line.contains('*'))
+            line.replace(0, 5, "     ");
+        big += line + "\r\n";
+    }
+    QByteArrayList memo;
+    for (int i = 0; i < 300; ++i)
+        memo << text();
+    QTest::newRow("hundreds of lines, replaced") << big << true << true << memo;
+    QTest::newRow("hundreds of lines, added") << big << true << false << memo;
+}
+
+// The day's lines go in all at once; the list, its bytes, its encoding, and what the tallies
+// and the tracking of changes were told must end as adding them one at a time leaves them
+// (a day left as it was may skip the hooks altogether).
+void TestEvents::dayReplacedAtOnceEndsAsOneByOne()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, sorted);
+    QFETCH(bool, replace);
+    QFETCH(QByteArrayList, memo);
+    const TDateTime date = D(2001, 5, 3);
+    TStringList memoLines;
+    for (const QByteArray& line : memo)
+        memoLines.Add(line);
+
+    TRecordingEvents atOnce, oneByOne;
+    for (TRecordingEvents* events : {&atOnce, &oneByOne}) {
+        events->LoadFromBytes(file);
+        events->SetSorted(sorted);
+        events->Added.clear();
+        events->Removed.clear();
+    }
+    if (replace)
+        atOnce.SetEvents(memoLines, date);
+    else
+        atOnce.AddEvents(memoLines, date);
+    if (replace)
+        oneByOne.DeleteEvents(date);
+    for (const QByteArray& line : memo)
+        oneByOne.AddEvent(line, date);
+
+    QCOMPARE(All(atOnce), All(oneByOne));
+    QCOMPARE(atOnce.SaveToBytes(), oneByOne.SaveToBytes());
+    QCOMPARE(atOnce.Encoding(), oneByOne.Encoding());
+    QCOMPARE(NetChange(atOnce), NetChange(oneByOne));
+    for (TDateTime day : {date, date + 1, D(2009, 5, 3)})
+        QCOMPARE(atOnce.EventKind(day), oneByOne.EventKind(day));
 }
 
 void TestEvents::emptyMemoRemovesDaysEvents()
@@ -289,12 +426,25 @@ void TestEvents::failedSaveKeepsStoreAndFile()
 // hand-edited and control-started ones included, through adds, deletes and loads.
 void TestEvents::eventKindAgreesWithScan()
 {
-    const QByteArrayList prefixes = {"2001-05-03", "2001-05-04", "     05-03", "     05-04",
-                                     "\t    05-03", "\x01\x02\x03\x04\x05" "05-03", "    05-03",
-                                     "2001-02-30", "     02-30", "2000-02-29", "     02-29",
-                                     "0001-01-01", "     01-01", "x", "", "2001-05-03x"};
-    const QList<TDateTime> dates = {D(2001, 5, 3), D(2001, 5, 4), D(2002, 5, 3), D(2000, 2, 29),
-                                    D(2004, 2, 29), D(1, 1, 1), D(2001, 1, 1)};
+    const QByteArrayList prefixes = {"2001-05-03",
+                                     "2001-05-04",
+                                     "     05-03",
+                                     "     05-04",
+                                     "\t    05-03",
+                                     "\x01\x02\x03\x04\x05"
+                                     "05-03",
+                                     "    05-03",
+                                     "2001-02-30",
+                                     "     02-30",
+                                     "2000-02-29",
+                                     "     02-29",
+                                     "0001-01-01",
+                                     "     01-01",
+                                     "x",
+                                     "",
+                                     "2001-05-03x"};
+    const QList<TDateTime> dates = {D(2001, 5, 3),  D(2001, 5, 4), D(2002, 5, 3), D(2000, 2, 29),
+                                    D(2004, 2, 29), D(1, 1, 1),    D(2001, 1, 1)};
     QRandomGenerator random(5);
     TEvents events;
     auto check = [&](const char* step) {

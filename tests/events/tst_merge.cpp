@@ -7,11 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -43,6 +45,37 @@ private:
     int FFd;
 };
 
+// Sets a time long past on the file's folder, so that a temporary file, a rename or a lock
+// file made and removed there shows in the stamps below, however quick. (The file's own
+// times cannot be set back: that would change it for the store as another writer would.)
+void AgeFolder(const QString& name)
+{
+    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    const QByteArray folder = QFile::encodeName(QFileInfo(name).absolutePath());
+    QVERIFY(::utimensat(AT_FDCWD, folder.constData(), past, 0) == 0);
+}
+
+// The file's inode and times, and its folder's modification time.
+QList<qint64> Stamps(const QString& name)
+{
+    struct stat file
+    {
+    }, folder{};
+    if (::stat(QFile::encodeName(name).constData(), &file) != 0 ||
+        ::stat(QFile::encodeName(QFileInfo(name).absolutePath()).constData(), &folder) != 0)
+        return {};
+    return {qint64(file.st_ino),  file.st_mtim.tv_sec,   file.st_mtim.tv_nsec,  file.st_ctim.tv_sec,
+            file.st_ctim.tv_nsec, folder.st_mtim.tv_sec, folder.st_mtim.tv_nsec};
+}
+
+// The memo as the window fills it for a day, and leaves it with nothing typed.
+void LeaveDayUnchanged(TEvents& events, TDateTime date)
+{
+    TStringList memo;
+    events.GetEvents(memo, date);
+    events.SetEvents(memo, date);
+}
+
 } // namespace
 
 class TestMerge : public QObject
@@ -57,6 +90,11 @@ private slots:
     void refreshTakesTheirLinesKeepsOursAndWritesNothing();
     void ownSaveIsNoChangeButAnySameSizeRewriteIs();
     void storeLoadedFromBytesOverwrites();
+    void saveOfUnchangedLinesWritesNothing_data();
+    void saveOfUnchangedLinesWritesNothing();
+    void unchangedSaveStillReportsAFileItCouldNotWrite();
+    void firstSaveRewritesAHandEditedFile_data();
+    void firstSaveRewritesAHandEditedFile();
     void unreadableChangedFileFailsTheSaveAndKeepsTheStore();
     void saveLeavesNoLockFileAndTakesOverAKilledOnesFile();
     void lockHeldElsewhereWaitsThenFailsClearly();
@@ -231,6 +269,121 @@ void TestMerge::storeLoadedFromBytesOverwrites()
     QVERIFY(!events.Refresh(name));
     events.SaveToFile(name);
     QCOMPARE(ReadBytes(name), Bytes({"2026-12-02 Meeting"}));
+}
+
+void TestMerge::saveOfUnchangedLinesWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("savedFirst");
+    const QByteArray clean = Bytes(
+        {"     12-01 *Birthday", "2026-12-01 Dentist", "2026-12-01 Meeting", "2026-12-02 Concert"});
+    QTest::newRow("as loaded") << clean << false;
+    QTest::newRow("after a save of a change") << clean << true;
+    QTest::newRow("zero bytes") << QByteArray() << false;
+    QTest::newRow("byte-order mark") << "\xef\xbb\xbf" + clean << false;
+    QTest::newRow("hand-edited, once saved")
+        << QByteArray("2026-12-02 b\n2026-12-01 a\r\n") << true;
+}
+
+// Clicking through the days with nothing typed costs no disk work: no temporary file, no
+// rename, no lock file, no write.
+void TestMerge::saveOfUnchangedLinesWritesNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, savedFirst);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    Write(name, file);
+    TEvents events;
+    events.LoadFromFile(name);
+    const TDateTime day = EncodeDate(2026, 12, 1);
+    if (savedFirst) {
+        TStringList memo;
+        memo.Add("Changed");
+        events.SetEvents(memo, day);
+        events.SaveToFile(name);
+    }
+    const QByteArray before = Read(name);
+    AgeFolder(name);
+    const QList<qint64> stamps = Stamps(name);
+    QVERIFY(!stamps.isEmpty());
+    for (TDateTime date : {day, day + 1, day + 2, day + 365}) {
+        LeaveDayUnchanged(events, date);
+        events.SaveToFile(name);
+        QCOMPARE(Stamps(name), stamps);
+    }
+    QCOMPARE(Read(name), before);
+    QCOMPARE(events.SaveToBytes(), before);
+}
+
+// Nothing would be lost, but the user still learns that the diary cannot be saved.
+void TestMerge::unchangedSaveStillReportsAFileItCouldNotWrite()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    const QByteArray clean = Bytes({"2026-12-01 Dentist"});
+    Write(name, clean);
+    QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner));
+    TEvents events;
+    events.LoadFromFile(name);
+    LeaveDayUnchanged(events, EncodeDate(2026, 12, 1));
+    try {
+        events.SaveToFile(name);
+        QFAIL("no error raised");
+    } catch (const EFCreateError& error) {
+        QCOMPARE(error.Message(), "Cannot create file " + name);
+    }
+    QCOMPARE(Read(name), clean);
+}
+
+void TestMerge::firstSaveRewritesAHandEditedFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray clean = Bytes({"2026-12-01 Dentist", "2026-12-02 Concert"});
+    QTest::newRow("out of order") << Bytes({"2026-12-02 Concert", "2026-12-01 Dentist"}) << clean;
+    QTest::newRow("repeated in other case")
+        << Bytes({"2026-12-01 Dentist", "2026-12-01 DENTIST", "2026-12-02 Concert"}) << clean;
+    QTest::newRow("lone CR") << QByteArray("2026-12-01 Dentist\r2026-12-02 Concert\r") << clean;
+    QTest::newRow("lone LF") << QByteArray("2026-12-01 Dentist\n2026-12-02 Concert\n") << clean;
+    QTest::newRow("CR CR LF") << QByteArray("2026-12-01 Dentist\r\r\n2026-12-02 Concert\r\n")
+                              << Bytes({"", "2026-12-01 Dentist", "2026-12-02 Concert"});
+    QTest::newRow("last line without end")
+        << QByteArray("2026-12-01 Dentist\r\n2026-12-02 Concert") << clean;
+    QTest::newRow("bytes after a NUL") << clean + QByteArray("\0junk\r\n", 7) << clean;
+    QTest::newRow("a day's line edited in letter case only")
+        << Bytes({"2026-12-01 dentist", "2026-12-02 Concert"}) << clean;
+}
+
+// A file that is not as a save writes it is cleaned at the first save, even when the memo
+// left changes nothing; after that, saves of unchanged lines write nothing again.
+void TestMerge::firstSaveRewritesAHandEditedFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    Write(name, file);
+    TEvents events;
+    events.LoadFromFile(name);
+    AgeFolder(name);
+    const QList<qint64> aged = Stamps(name);
+    const TDateTime day = EncodeDate(2026, 12, 1);
+    if (QTest::currentDataTag() == QByteArray("a day's line edited in letter case only")) {
+        TStringList memo;
+        memo.Add("Dentist");
+        events.SetEvents(memo, day);
+    } else {
+        LeaveDayUnchanged(events, day);
+    }
+    events.SaveToFile(name);
+    QCOMPARE(Read(name), saved);
+    QVERIFY(Stamps(name) != aged);
+    AgeFolder(name);
+    const QList<qint64> stamps = Stamps(name);
+    LeaveDayUnchanged(events, day);
+    events.SaveToFile(name);
+    QCOMPARE(Stamps(name), stamps);
 }
 
 void TestMerge::unreadableChangedFileFailsTheSaveAndKeepsTheStore()

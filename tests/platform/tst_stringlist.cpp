@@ -26,6 +26,10 @@ private slots:
     void byteOrderMarkIsNoPartOfTheFirstLineAndIsKept();
     void bytesAfterANulAreCounted();
     void saveWritesCrLfAfterEveryLine();
+    void saveWritesEveryLineWhereverItsBytesLie_data();
+    void saveWritesEveryLineWhereverItsBytesLie();
+    void savesAsLoadedOnlyWhileASaveWouldWriteTheSameBytes_data();
+    void savesAsLoadedOnlyWhileASaveWouldWriteTheSameBytes();
 };
 
 void TestStringList::loadSplitsLines_data()
@@ -38,13 +42,11 @@ void TestStringList::loadSplitsLines_data()
     QTest::newRow("lone CR") << QByteArray("a\rb\r") << QByteArrayList{"a", "b"};
     QTest::newRow("last line without end") << QByteArray("a\r\nb") << QByteArrayList{"a", "b"};
     QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QByteArrayList{"a", "", "b"};
-    QTest::newRow("CR CR LF is two ends") << QByteArray("a\r\r\nb")
-                                          << QByteArrayList{"a", "", "b"};
+    QTest::newRow("CR CR LF is two ends") << QByteArray("a\r\r\nb") << QByteArrayList{"a", "", "b"};
     QTest::newRow("only a line end") << QByteArray("\r\n") << QByteArrayList{""};
-    QTest::newRow("stops at NUL") << QByteArray("a\r\nb\0c\r\nd", 9)
-                                  << QByteArrayList{"a", "b"};
-    QTest::newRow("NUL at line start adds no line") << QByteArray("a\r\n\0b", 5)
-                                                    << QByteArrayList{"a"};
+    QTest::newRow("stops at NUL") << QByteArray("a\r\nb\0c\r\nd", 9) << QByteArrayList{"a", "b"};
+    QTest::newRow("NUL at line start adds no line")
+        << QByteArray("a\r\n\0b", 5) << QByteArrayList{"a"};
     QTest::newRow("NUL first") << QByteArray("\0a", 2) << QByteArrayList{};
     QTest::newRow("blanks and tabs kept") << QByteArray(" a\t \r\n") << QByteArrayList{" a\t "};
 }
@@ -94,9 +96,10 @@ void TestStringList::findReportsPlace()
 // end in the very same list, bytes and case included.
 void TestStringList::randomOrderLoadEqualsAddingOneByOne()
 {
-    const QByteArrayList pieces = {"2001-05-03 ", "     05-03 ", "2001-05-0", "x", "X", "-", "'",
-                                   "\xc3\xa9", "\xc3\x89", "e", "\t", "\x01", " ", "\x7f", "ss",
-                                   "\xc3\x9f", "a"};
+    const QByteArrayList pieces = {
+        "2001-05-03 ", "     05-03 ", "2001-05-0", "x",        "X",  "-",
+        "'",           "\xc3\xa9",    "\xc3\x89",  "e",        "\t", "\x01",
+        " ",           "\x7f",        "ss",        "\xc3\x9f", "a"};
     QRandomGenerator random(11);
     QByteArray data;
     TStringList oneByOne;
@@ -252,6 +255,94 @@ void TestStringList::saveWritesCrLfAfterEveryLine()
     list.SaveToFile(name);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("\r\nA\r\nb\r\n"));
+}
+
+void TestStringList::saveWritesEveryLineWhereverItsBytesLie_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QByteArrayList>("added");
+    QTest::addColumn<int>("deleted"); // index of a line deleted, or -1
+    const QByteArray clean = "a\r\nb\r\nc\r\nd\r\n";
+    QTest::newRow("as loaded") << clean << false << QByteArrayList{} << -1;
+    QTest::newRow("a line deleted inside") << clean << true << QByteArrayList{} << 1;
+    QTest::newRow("lines added inside and at both ends")
+        << clean << true << QByteArrayList{"bb", "0", "z"} << -1;
+    QTest::newRow("lone LF") << QByteArray("a\nb\nc\n") << false << QByteArrayList{} << -1;
+    QTest::newRow("lone CR") << QByteArray("a\rb\rc") << false << QByteArrayList{} << -1;
+    QTest::newRow("mixed ends") << QByteArray("a\r\nb\nc\r\nd\re\r\n") << false << QByteArrayList{}
+                                << -1;
+    QTest::newRow("last line without end")
+        << QByteArray("a\r\nb\r\nc") << false << QByteArrayList{} << -1;
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\na\r\n\r\n") << false << QByteArrayList{}
+                                 << -1;
+    QTest::newRow("sorted from random order, then edited")
+        << QByteArray("d\r\nb\r\nA\r\nc\r\na\r\n") << true << QByteArrayList{"ab"} << 2;
+    QTest::newRow("bytes after a NUL")
+        << QByteArray("a\r\nb\r\n\0c\r\n", 10) << false << QByteArrayList{} << -1;
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf"
+                                                   "b\r\na\r\n")
+                                     << true << QByteArrayList{"c"} << -1;
+}
+
+// The save writes lines that lie one after the other in the loaded bytes in one piece; what
+// it writes must be every line followed by CR LF all the same.
+void TestStringList::saveWritesEveryLineWhereverItsBytesLie()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, sorted);
+    QFETCH(QByteArrayList, added);
+    QFETCH(int, deleted);
+    TStringList list;
+    list.SetSorted(sorted);
+    list.LoadFromBytes(data);
+    for (const QByteArray& line : added)
+        list.Add(line);
+    if (deleted >= 0)
+        list.Delete(deleted);
+    QByteArray expected = list.HasByteOrderMark() ? QByteArray("\xef\xbb\xbf") : QByteArray();
+    for (int i = 0; i < list.Count(); ++i)
+        expected += list.Get(i) + "\r\n";
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    list.SaveToFile(name);
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), expected);
+    QCOMPARE(list.SaveToBytes(), expected);
+}
+
+void TestStringList::savesAsLoadedOnlyWhileASaveWouldWriteTheSameBytes_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("sorted, CR LF") << QByteArray("a\r\nb\r\n") << true;
+    QTest::newRow("zero bytes") << QByteArray() << true;
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf"
+                                                   "a\r\nb\r\n")
+                                     << true;
+    QTest::newRow("only an empty line") << QByteArray("\r\n") << true;
+    QTest::newRow("out of order") << QByteArray("b\r\na\r\n") << false;
+    QTest::newRow("repeated in other case") << QByteArray("a\r\nA\r\nb\r\n") << false;
+    QTest::newRow("lone LF") << QByteArray("a\nb\n") << false;
+    QTest::newRow("lone CR then CR LF") << QByteArray("a\rb\r\n") << false;
+    QTest::newRow("LF CR") << QByteArray("a\n\r") << false;
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << false;
+    QTest::newRow("last line without end") << QByteArray("a\r\nb") << false;
+    QTest::newRow("bytes after a NUL") << QByteArray("a\r\n\0", 4) << false;
+}
+
+void TestStringList::savesAsLoadedOnlyWhileASaveWouldWriteTheSameBytes()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, same);
+    TStringList list;
+    list.SetSorted(true);
+    list.LoadFromBytes(data);
+    QCOMPARE(list.SavesAsLoaded(), same);
+    QCOMPARE(list.SaveToBytes() == data, same);
+    list.Add("c");
+    QVERIFY(!list.SavesAsLoaded());
 }
 
 QTEST_APPLESS_MAIN(TestStringList)
