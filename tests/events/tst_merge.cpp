@@ -293,7 +293,7 @@ void TestMerge::saveOfUnchangedLinesWritesNothing()
     QFETCH(bool, savedFirst);
     QTemporaryDir dir;
     const QString name = dir.filePath("Events.txt");
-    Write(name, file);
+    WriteBytes(name, file);
     TEvents events;
     events.LoadFromFile(name);
     const TDateTime day = EncodeDate(2026, 12, 1);
@@ -303,7 +303,7 @@ void TestMerge::saveOfUnchangedLinesWritesNothing()
         events.SetEvents(memo, day);
         events.SaveToFile(name);
     }
-    const QByteArray before = Read(name);
+    const QByteArray before = ReadBytes(name);
     AgeFolder(name);
     const QList<qint64> stamps = Stamps(name);
     QVERIFY(!stamps.isEmpty());
@@ -312,7 +312,7 @@ void TestMerge::saveOfUnchangedLinesWritesNothing()
         events.SaveToFile(name);
         QCOMPARE(Stamps(name), stamps);
     }
-    QCOMPARE(Read(name), before);
+    QCOMPARE(ReadBytes(name), before);
     QCOMPARE(events.SaveToBytes(), before);
 }
 
@@ -322,7 +322,7 @@ void TestMerge::unchangedSaveStillReportsAFileItCouldNotWrite()
     QTemporaryDir dir;
     const QString name = dir.filePath("Events.txt");
     const QByteArray clean = Bytes({"2026-12-01 Dentist"});
-    Write(name, clean);
+    WriteBytes(name, clean);
     QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner));
     TEvents events;
     events.LoadFromFile(name);
@@ -333,7 +333,7 @@ void TestMerge::unchangedSaveStillReportsAFileItCouldNotWrite()
     } catch (const EFCreateError& error) {
         QCOMPARE(error.Message(), "Cannot create file " + name);
     }
-    QCOMPARE(Read(name), clean);
+    QCOMPARE(ReadBytes(name), clean);
 }
 
 void TestMerge::firstSaveRewritesAHandEditedFile_data()
@@ -363,7 +363,7 @@ void TestMerge::firstSaveRewritesAHandEditedFile()
     QFETCH(QByteArray, saved);
     QTemporaryDir dir;
     const QString name = dir.filePath("Events.txt");
-    Write(name, file);
+    WriteBytes(name, file);
     TEvents events;
     events.LoadFromFile(name);
     AgeFolder(name);
@@ -377,7 +377,7 @@ void TestMerge::firstSaveRewritesAHandEditedFile()
         LeaveDayUnchanged(events, day);
     }
     events.SaveToFile(name);
-    QCOMPARE(Read(name), saved);
+    QCOMPARE(ReadBytes(name), saved);
     QVERIFY(Stamps(name) != aged);
     AgeFolder(name);
     const QList<qint64> stamps = Stamps(name);
