@@ -21,10 +21,13 @@ namespace {
 // Qt's own options that take a value; QApplication removes them from the arguments.
 bool IsQtOptionWithValue(const char* arg)
 {
-    static const char* const kOptions[] = {"-platform", "-platformpluginpath", "-platformtheme",
-                                           "-plugin", "-display", "-style", "-stylesheet",
-                                           "-qwindowgeometry", "-qwindowtitle", "-qwindowicon",
-                                           "-session", "-name", "-title"};
+    static const char* const kOptions[] = {"-platform",      "-platformpluginpath",
+                                           "-platformtheme", "-plugin",
+                                           "-display",       "-style",
+                                           "-stylesheet",    "-qwindowgeometry",
+                                           "-qwindowtitle",  "-qwindowicon",
+                                           "-session",       "-name",
+                                           "-title"};
     for (const char* option : kOptions) {
         if (std::strcmp(arg, option) == 0)
             return true;
@@ -34,8 +37,7 @@ bool IsQtOptionWithValue(const char* arg)
 
 bool IsQtFlag(const char* arg)
 {
-    static const char* const kFlags[] = {"-reverse", "-nograb", "-dograb", "-sync",
-                                         "-widgetcount"};
+    static const char* const kFlags[] = {"-reverse", "-nograb", "-dograb", "-sync", "-widgetcount"};
     for (const char* flag : kFlags) {
         if (std::strcmp(arg, flag) == 0)
             return true;

@@ -2,8 +2,8 @@
 
 #include "DateText.h"
 #include "DayMerge.h"
-#include "DayleafVersion.h"
 #include "DayWatch.h"
+#include "DayleafVersion.h"
 #include "DiaryLock.h"
 #include "DiaryWatcher.h"
 #include "ErrorReport.h"

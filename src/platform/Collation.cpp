@@ -151,7 +151,8 @@ namespace {
 
 bool AllAscii(const UChar* text, int32_t length)
 {
-    return std::all_of(text, text + std::min(length, int32_t(64)), [](UChar c) { return c < 0x80; });
+    return std::all_of(text, text + std::min(length, int32_t(64)),
+                       [](UChar c) { return c < 0x80; });
 }
 
 // Whether the set holds an ASCII code point or a string of ASCII characters only.
@@ -308,9 +309,9 @@ int TCollation::CompareIcu(QByteArrayView a, QByteArrayView b, TTextEncoding enc
     } else {
         const QString sa = ControlsAsTabs(Decode(a, encoding));
         const QString sb = ControlsAsTabs(Decode(b, encoding));
-        result = ucol_strcoll(FCollator, reinterpret_cast<const UChar*>(sa.utf16()),
-                              int32_t(sa.size()), reinterpret_cast<const UChar*>(sb.utf16()),
-                              int32_t(sb.size()));
+        result =
+            ucol_strcoll(FCollator, reinterpret_cast<const UChar*>(sa.utf16()), int32_t(sa.size()),
+                         reinterpret_cast<const UChar*>(sb.utf16()), int32_t(sb.size()));
     }
     if (result != UCOL_EQUAL)
         return result == UCOL_LESS ? -1 : 1;

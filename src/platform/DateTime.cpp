@@ -42,8 +42,8 @@ bool TryEncodeDate(int y, int m, int d, TDateTime& date)
 {
     if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInAMonth(y, m))
         return false;
-    date = FromSysDays(sys_days{year{y} / month{static_cast<unsigned>(m)} /
-                                day{static_cast<unsigned>(d)}});
+    date = FromSysDays(
+        sys_days{year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)}});
     return true;
 }
 

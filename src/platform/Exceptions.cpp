@@ -1,9 +1,6 @@
 #include "Exceptions.h"
 
-Exception::Exception(QString message)
-    : FMessage(std::move(message)), FUtf8(FMessage.toUtf8())
-{
-}
+Exception::Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
 
 EFOpenError::EFOpenError(const QString& fileName)
     : EStreamError(QStringLiteral("Cannot open file %1").arg(fileName))
@@ -19,4 +16,6 @@ EWriteError::EWriteError() : EStreamError(QStringLiteral("Stream write error")) 
 
 EReadError::EReadError() : EStreamError(QStringLiteral("Stream read error")) {}
 
-EMemoCapacityError::EMemoCapacityError() : Exception(QStringLiteral("Text exceeds memo capacity")) {}
+EMemoCapacityError::EMemoCapacityError() : Exception(QStringLiteral("Text exceeds memo capacity"))
+{
+}

@@ -171,8 +171,10 @@ void FullDiskTest::inPlaceSaveOnFullFileSystemKeepsOldFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("events") << "events" << "Events.txt";
-    QTest::newRow("notes") << "notes" << "Notes.txt";
+    QTest::newRow("events") << "events"
+                            << "Events.txt";
+    QTest::newRow("notes") << "notes"
+                           << "Notes.txt";
 }
 
 // A file with a second hard link is rewritten in place; the disk must refuse before the old
@@ -198,8 +200,8 @@ void FullDiskTest::inPlaceSaveOnFullFileSystemKeepsOldFile()
     const QByteArray newBytes =
         kind == "events" ? MakeEventsFile(1024 * 1024, 7) : MakeNotesFile(1024 * 1024, 7);
     WriteBytes(inputs.filePath("new.in"), newBytes);
-    const QByteArray oldBytes = kind == "events" ? MakeEventsFile(100 * 1024, 3)
-                                                 : MakeNotesFile(100 * 1024, 3);
+    const QByteArray oldBytes =
+        kind == "events" ? MakeEventsFile(100 * 1024, 3) : MakeNotesFile(100 * 1024, 3);
     WriteBytes(dir.filePath(fileName), oldBytes);
     QCOMPARE(::link(QFile::encodeName(dir.filePath(fileName)).constData(),
                     QFile::encodeName(dir.filePath("Other name.txt")).constData()),

@@ -53,7 +53,9 @@ void TestCollation::lineStartingWithBlankOrControlPrecedesDigits_data()
     for (char c = 1; c <= 0x20; ++c)
         starts << QByteArray(1, c) + "     05-03 *x";
     starts << QByteArray("     05-03 *Birthday") << QByteArray(" ") << QByteArray(" 9")
-           << QByteArray("\x01\x01\x01\x01\x01" "05-03 *x") << QByteArray("\t    05-03 *x");
+           << QByteArray("\x01\x01\x01\x01\x01"
+                         "05-03 *x")
+           << QByteArray("\t    05-03 *x");
     for (const QByteArray& early : starts) {
         for (const QByteArray& late : digits) {
             QTest::addRow("%s < %s", early.toPercentEncoding().constData(), late.constData())
@@ -82,8 +84,9 @@ void TestCollation::prefixDecidesBeforeText_data()
         << QByteArray("0999-12-31 z") << QByteArray("1000-01-01 a");
     QTest::newRow("dated, text with hyphen")
         << QByteArray("2001-05-03 -z") << QByteArray("2001-05-04 '");
-    QTest::newRow("dated, text with tab and control")
-        << QByteArray("2001-05-03 \tz") << QByteArray("2001-05-04 \x01" "a");
+    QTest::newRow("dated, text with tab and control") << QByteArray("2001-05-03 \tz")
+                                                      << QByteArray("2001-05-04 \x01"
+                                                                    "a");
     QTest::newRow("dated, accented text")
         << QByteArray("2001-05-03 \xc3\xa9t\xc3\xa9") << QByteArray("2001-05-04 a");
     QTest::newRow("dated, combining mark after blank")
@@ -97,7 +100,8 @@ void TestCollation::prefixDecidesBeforeText_data()
     QTest::newRow("yearly by month") << QByteArray("     04-30 *z") << QByteArray("     05-01 *");
     QTest::newRow("yearly same day by text")
         << QByteArray("     05-03 *Birthday") << QByteArray("     05-03 *dinner");
-    QTest::newRow("yearly before dated") << QByteArray("     12-31 *z") << QByteArray("0001-01-01 a");
+    QTest::newRow("yearly before dated")
+        << QByteArray("     12-31 *z") << QByteArray("0001-01-01 a");
     QTest::newRow("text that looks like digits")
         << QByteArray("2001-05-03 9") << QByteArray("2001-05-04  ");
 }
@@ -119,24 +123,31 @@ void TestCollation::onlyLetterCaseMakesLinesEqual_data()
     const int utf8 = int(TTextEncoding::Utf8), cp = int(TTextEncoding::Windows1252);
     QTest::newRow("ASCII case") << QByteArray("2001-05-03 Dance party")
                                 << QByteArray("2001-05-03 DANCE PARTY") << utf8 << true;
-    QTest::newRow("UTF-8 accented case") << QByteArray("caf\xc3\xa9") << QByteArray("CAF\xc3\x89")
-                                         << utf8 << true;
-    QTest::newRow("1252 accented case") << QByteArray("caf\xe9") << QByteArray("CAF\xc9") << cp
-                                        << true;
+    QTest::newRow("UTF-8 accented case")
+        << QByteArray("caf\xc3\xa9") << QByteArray("CAF\xc3\x89") << utf8 << true;
+    QTest::newRow("1252 accented case")
+        << QByteArray("caf\xe9") << QByteArray("CAF\xc9") << cp << true;
     QTest::newRow("identical") << QByteArray("x") << QByteArray("x") << utf8 << true;
     QTest::newRow("empty") << QByteArray() << QByteArray() << utf8 << true;
-    QTest::newRow("accent counts") << QByteArray("cafe") << QByteArray("caf\xc3\xa9") << utf8
-                                   << false;
-    QTest::newRow("1252 accent counts") << QByteArray("cafe") << QByteArray("caf\xe9") << cp
-                                        << false;
+    QTest::newRow("accent counts")
+        << QByteArray("cafe") << QByteArray("caf\xc3\xa9") << utf8 << false;
+    QTest::newRow("1252 accent counts")
+        << QByteArray("cafe") << QByteArray("caf\xe9") << cp << false;
     QTest::newRow("control counts") << QByteArray("abc") << QByteArray("abc\x01") << utf8 << false;
-    QTest::newRow("DEL counts") << QByteArray("abc") << QByteArray("ab\x7f" "c") << utf8 << false;
-    QTest::newRow("soft hyphen counts")
-        << QByteArray("ab") << QByteArray("a\xc2\xad" "b") << utf8 << false;
-    QTest::newRow("1252 soft hyphen counts") << QByteArray("ab") << QByteArray("a\xad" "b") << cp
-                                             << false;
-    QTest::newRow("full width counts") << QByteArray("A") << QByteArray("\xef\xbc\xa1") << utf8
-                                       << false;
+    QTest::newRow("DEL counts") << QByteArray("abc")
+                                << QByteArray("ab\x7f"
+                                              "c")
+                                << utf8 << false;
+    QTest::newRow("soft hyphen counts") << QByteArray("ab")
+                                        << QByteArray("a\xc2\xad"
+                                                      "b")
+                                        << utf8 << false;
+    QTest::newRow("1252 soft hyphen counts") << QByteArray("ab")
+                                             << QByteArray("a\xad"
+                                                           "b")
+                                             << cp << false;
+    QTest::newRow("full width counts")
+        << QByteArray("A") << QByteArray("\xef\xbc\xa1") << utf8 << false;
     QTest::newRow("hyphen counts") << QByteArray("ab") << QByteArray("a-b") << utf8 << false;
     QTest::newRow("apostrophe counts") << QByteArray("ab") << QByteArray("a'b") << utf8 << false;
     QTest::newRow("trailing blank counts") << QByteArray("a") << QByteArray("a ") << utf8 << false;
@@ -213,9 +224,9 @@ void TestCollation::quickContractionTestNeverClaimsMoreThanIcuList()
 // be one order, or binary search and the sorted load would disagree.
 void TestCollation::orderIsTransitiveAcrossScripts()
 {
-    const QList<QByteArray> pieces = {"a",    "A",        "b",        "\xc3\xa1", "\xc3\x81",
-                                      "-",    "'",        " ",        "\x01",     "0",
-                                      "\xc3\xa5", "\xce\xb1", "\xd0\xb4", "ss",     "\xc3\x9f"};
+    const QList<QByteArray> pieces = {"a",        "A",        "b",        "\xc3\xa1", "\xc3\x81",
+                                      "-",        "'",        " ",        "\x01",     "0",
+                                      "\xc3\xa5", "\xce\xb1", "\xd0\xb4", "ss",       "\xc3\x9f"};
     QList<QByteArray> lines;
     for (const QByteArray& x : pieces) {
         for (const QByteArray& y : pieces)
@@ -227,9 +238,9 @@ void TestCollation::orderIsTransitiveAcrossScripts()
     for (qsizetype i = 0; i < lines.size(); ++i) {
         for (qsizetype j = i + 1; j < lines.size(); ++j) {
             if (FColl->Compare(lines[i], lines[j], TTextEncoding::Utf8) > 0)
-                QFAIL(qPrintable(QStringLiteral("out of order: %1 after %2")
-                                     .arg(QString::fromUtf8(lines[i]),
-                                          QString::fromUtf8(lines[j]))));
+                QFAIL(
+                    qPrintable(QStringLiteral("out of order: %1 after %2")
+                                   .arg(QString::fromUtf8(lines[i]), QString::fromUtf8(lines[j]))));
         }
     }
 }
@@ -243,8 +254,8 @@ void TestCollation::localeNameComesFromPosixName_data()
     QTest::newRow("POSIX") << QByteArray("POSIX") << QByteArray();
     QTest::newRow("empty") << QByteArray() << QByteArray();
     QTest::newRow("en_US.UTF-8") << QByteArray("en_US.UTF-8") << QByteArray("en_US");
-    QTest::newRow("modifier dropped") << QByteArray("de_DE.ISO-8859-15@euro")
-                                      << QByteArray("de_DE");
+    QTest::newRow("modifier dropped")
+        << QByteArray("de_DE.ISO-8859-15@euro") << QByteArray("de_DE");
     QTest::newRow("keywords dropped") << QByteArray("en_US@colNumeric=yes") << QByteArray("en_US");
 }
 

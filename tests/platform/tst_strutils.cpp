@@ -22,7 +22,8 @@ void TestStrUtils::trimRemovesBlanksAndControlsOnly_data()
     QTest::newRow("only blanks and controls") << QByteArray(" \t\r\n\x01\x1f ") << QByteArray();
     QTest::newRow("NUL is trimmed") << QByteArray("\0a\0", 3) << QByteArray("a");
     QTest::newRow("inner bytes kept") << QByteArray("  a \t b  ") << QByteArray("a \t b");
-    QTest::newRow("no-break space 0xA0 stays") << QByteArray("\xa0x\xa0") << QByteArray("\xa0x\xa0");
+    QTest::newRow("no-break space 0xA0 stays")
+        << QByteArray("\xa0x\xa0") << QByteArray("\xa0x\xa0");
     QTest::newRow("DEL stays") << QByteArray("\x7f") << QByteArray("\x7f");
     QTest::newRow("UTF-8 lead bytes stay") << QByteArray(" \xc3\xa9 ") << QByteArray("\xc3\xa9");
 }
@@ -43,8 +44,8 @@ void TestStrUtils::positionsCountBytes_data()
     QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray() << QByteArray();
     QTest::newRow("5 chars") << QByteArray("12345") << QByteArray("12345") << QByteArray()
                              << QByteArray();
-    QTest::newRow("7 chars") << QByteArray("1234567") << QByteArray("1234567")
-                             << QByteArray("67") << QByteArray();
+    QTest::newRow("7 chars") << QByteArray("1234567") << QByteArray("1234567") << QByteArray("67")
+                             << QByteArray();
     QTest::newRow("date text") << QByteArray("2001-05-03") << QByteArray("2001-05-03")
                                << QByteArray("05-03") << QByteArray();
     QTest::newRow("11 chars") << QByteArray("2001-05-03 ") << QByteArray("2001-05-03")

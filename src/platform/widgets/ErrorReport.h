@@ -27,8 +27,7 @@ void WriteErrorToStderr(const QString& message);
 // Every entry from Qt's event loop into our handlers goes through here, so that no
 // exception crosses the loop; what the handler did before the error stays done.
 // Returns false when the handler ended with an error (which has been reported).
-template <class Handler>
-bool RunHandler(Handler&& handler)
+template <class Handler> bool RunHandler(Handler&& handler)
 {
     try {
         std::forward<Handler>(handler)();

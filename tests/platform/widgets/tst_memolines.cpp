@@ -19,8 +19,8 @@ private slots:
         QTest::newRow("two breaks") << "a\n\n" << QStringList{"a", ""};
         QTest::newRow("only a break") << "\n" << QStringList{""};
         QTest::newRow("blank lines kept") << "  \n\tx  \n" << QStringList{"  ", "\tx  "};
-        QTest::newRow("no-break space kept") << QString::fromUtf8("a\u00a0b")
-                                             << QStringList{QString::fromUtf8("a\u00a0b")};
+        QTest::newRow("no-break space kept")
+            << QString::fromUtf8("a\u00a0b") << QStringList{QString::fromUtf8("a\u00a0b")};
     }
     void countIgnoresAnEmptyLastLine()
     {
@@ -54,9 +54,12 @@ private slots:
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("empty memo") << "" << "Dentist\n";
-        QTest::newRow("text ending with a break") << "*Birthday\n" << "*Birthday\nDentist\n";
-        QTest::newRow("text without a final break") << "*Birthday" << "*Birthday\nDentist\n";
+        QTest::newRow("empty memo") << ""
+                                    << "Dentist\n";
+        QTest::newRow("text ending with a break") << "*Birthday\n"
+                                                  << "*Birthday\nDentist\n";
+        QTest::newRow("text without a final break") << "*Birthday"
+                                                    << "*Birthday\nDentist\n";
     }
     void addAppendsTheLineAndABreak()
     {
