@@ -1,5 +1,7 @@
 #include "Collation.h"
 
+#include "IcuCollator.h"
+
 #include <QList>
 #include <QString>
 
@@ -14,66 +16,10 @@
 
 namespace {
 
-UCollator* OpenCollator(const QByteArray& locale)
-{
-    // The locale's own tailoring comes precompiled with ICU; building rules of our own
-    // instead would cost tens of milliseconds at every start.
-    UErrorCode status = U_ZERO_ERROR;
-    UCollator* collator = ucol_open(locale.constData(), &status);
-    if (U_FAILURE(status)) {
-        status = U_ZERO_ERROR;
-        collator = ucol_open("", &status);
-    }
-    if (U_FAILURE(status))
-        return nullptr;
-
-    status = U_ZERO_ERROR;
-    ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
-    // Blanks and punctuation must weigh (a leading blank sorts ahead of digits), whatever
-    // the locale's default says; no numeric or case-level surprises either.
-    ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
-    ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
-    ucol_setAttribute(collator, UCOL_CASE_LEVEL, UCOL_OFF, &status);
-    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-    // A reordering of the space, punctuation or digit groups would break "blank before digit".
-    int32_t codes[32];
-    UErrorCode reorderStatus = U_ZERO_ERROR;
-    const int32_t count = ucol_getReorderCodes(collator, codes, 32, &reorderStatus);
-    for (int32_t i = 0; U_SUCCESS(reorderStatus) && i < count; ++i) {
-        if (codes[i] >= UCOL_REORDER_CODE_FIRST && codes[i] <= UCOL_REORDER_CODE_DIGIT) {
-            UErrorCode s = U_ZERO_ERROR;
-            ucol_setReorderCodes(collator, nullptr, 0, &s);
-            break;
-        }
-    }
-    return collator;
-}
-
 // POSIX "ll_CC.charset@modifier" down to an ICU "ll_CC", dropping any keywords.
 QByteArray IcuLocale(const QByteArray& posix)
 {
-    QByteArray name = posix;
-    const qsizetype cut = name.indexOf('.');
-    if (cut >= 0)
-        name.truncate(cut);
-    const qsizetype at = name.indexOf('@');
-    if (at >= 0)
-        name.truncate(at);
-    if (name.isEmpty() || name == "C" || name == "POSIX")
-        return {};
-    char language[16] = {}, script[16] = {}, country[16] = {};
-    UErrorCode status = U_ZERO_ERROR;
-    uloc_getLanguage(name.constData(), language, sizeof language - 1, &status);
-    uloc_getScript(name.constData(), script, sizeof script - 1, &status);
-    uloc_getCountry(name.constData(), country, sizeof country - 1, &status);
-    if (U_FAILURE(status))
-        return {};
-    QByteArray result = language;
-    if (*script)
-        result += QByteArray("_") + script;
-    if (*country)
-        result += QByteArray("_") + country;
-    return result;
+    return QByteArray::fromStdString(IcuLocaleName(posix.toStdString()));
 }
 
 // UTF-8 texts come from files that may mix encodings line by line: a text that is not
@@ -126,19 +72,14 @@ const TCollation& TCollation::User()
 
 QByteArray TCollation::LocaleFromEnvironment()
 {
-    for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value)
-            return IcuLocale(value);
-    }
-    return {};
+    return QByteArray::fromStdString(IcuLocaleFromEnvironment());
 }
 
 TCollation::TCollation(const QByteArray& localeName)
-    : FLocale(IcuLocale(localeName)), FCollator(OpenCollator(FLocale))
+    : FLocale(IcuLocale(localeName)), FCollator(OpenDiaryCollator(FLocale.constData()))
 {
     if (!FCollator)
-        FCollator = OpenCollator(QByteArray());
+        FCollator = OpenDiaryCollator("");
     BuildAsciiTable();
 }
 
@@ -146,30 +87,6 @@ TCollation::~TCollation()
 {
     ucol_close(FCollator);
 }
-
-namespace {
-
-bool AllAscii(const UChar* text, int32_t length)
-{
-    return std::all_of(text, text + std::min(length, int32_t(64)),
-                       [](UChar c) { return c < 0x80; });
-}
-
-// Whether the set holds an ASCII code point or a string of ASCII characters only.
-bool HasAsciiItem(const USet* set)
-{
-    UChar buffer[64];
-    for (int32_t i = 0; i < uset_getItemCount(set); ++i) {
-        UChar32 start = 0, end = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        const int32_t length = uset_getItem(set, i, &start, &end, buffer, 64, &status);
-        if (length > 0 ? AllAscii(buffer, length) : start < 0x80)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 // The full list of contractions and expansions: what the quick test below must agree with.
 // It takes about ten milliseconds, too slow for every start.
@@ -187,60 +104,15 @@ bool TCollation::AsciiFreeOfContractionsFully() const
     return tame;
 }
 
-// ICU's root order has no contraction or expansion among ASCII characters; a locale can
-// only bring one in through its tailoring, so a tailoring that touches no ASCII character
-// or all-ASCII string leaves them alone.
 bool TCollation::AsciiFreeOfContractions() const
 {
-    UErrorCode status = U_ZERO_ERROR;
-    USet* tailored = ucol_getTailoredSet(FCollator, &status);
-    const bool tame = U_SUCCESS(status) && !HasAsciiItem(tailored);
-    uset_close(tailored);
-    return tame;
+    return AsciiUntailored(FCollator);
 }
 
-// Pure-ASCII texts compare through a rank per byte when that provably gives ICU's answer:
-// no contraction or expansion among ASCII characters, every character weighs at the first
-// level, neighbouring ranks differ at the first level, and equal ranks are case pairs.
+// Pure-ASCII texts compare through a rank per byte when that provably gives ICU's answer.
 void TCollation::BuildAsciiTable()
 {
-    FAsciiFast = false;
-    if (!AsciiFreeOfContractions())
-        return;
-
-    // Characters ICU ignores altogether (DEL) stay out: texts holding them go through ICU.
-    std::vector<UChar> chars;
-    const UChar empty = 0;
-    for (UChar c = 1; c < 0x80; ++c) {
-        if (ucol_strcoll(FCollator, &c, 1, &empty, 0) != UCOL_EQUAL)
-            chars.push_back(c);
-    }
-    std::stable_sort(chars.begin(), chars.end(), [this](UChar a, UChar b) {
-        return ucol_strcoll(FCollator, &a, 1, &b, 1) == UCOL_LESS;
-    });
-    UErrorCode cloneStatus = U_ZERO_ERROR;
-    UCollator* primary = ucol_clone(FCollator, &cloneStatus);
-    if (U_FAILURE(cloneStatus))
-        return;
-    ucol_setStrength(primary, UCOL_PRIMARY);
-    int rank = 1;
-    bool ok = true;
-    for (size_t i = 0; ok && i < chars.size(); ++i) {
-        const UChar c = chars[i];
-        ok = ucol_strcoll(primary, &c, 1, &empty, 0) == UCOL_GREATER;
-        if (i > 0) {
-            const UChar p = chars[i - 1];
-            if (ucol_strcoll(FCollator, &p, 1, &c, 1) == UCOL_EQUAL) {
-                ok = ok && QChar::toCaseFolded(char32_t(p)) == QChar::toCaseFolded(char32_t(c));
-            } else {
-                ok = ok && ucol_strcoll(primary, &p, 1, &c, 1) == UCOL_LESS;
-                ++rank;
-            }
-        }
-        FRank[c] = static_cast<unsigned char>(rank);
-    }
-    ucol_close(primary);
-    FAsciiFast = ok && rank < 256;
+    FAsciiFast = BuildAsciiRanks(FCollator, FRank);
 }
 
 bool TCollation::FastEligible(QByteArrayView text) const
