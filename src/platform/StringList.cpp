@@ -452,6 +452,13 @@ void TStringList::LoadFromBytes(const QByteArray& data)
     LinesReset();
 }
 
+// A first line that starts with the mark's bytes (sorted there from further down) would
+// lose them at the next load, which reads them as the mark: a mark ahead of it keeps them.
+bool TStringList::WritesByteOrderMark() const
+{
+    return FBom || (!FLines.isEmpty() && FLines.first().startsWith(kUtf8Bom));
+}
+
 QByteArray TStringList::SaveToBytes() const
 {
     qsizetype size = 0;
@@ -459,7 +466,7 @@ QByteArray TStringList::SaveToBytes() const
         size += line.size() + 2;
     QByteArray data;
     data.reserve(size + kUtf8Bom.size());
-    if (FBom)
+    if (WritesByteOrderMark())
         data.append(kUtf8Bom);
     for (const QByteArray& line : FLines) {
         data.append(line);
@@ -471,7 +478,7 @@ QByteArray TStringList::SaveToBytes() const
 void TStringList::SaveToFile(const QString& fileName) const
 {
     TSafeWriter writer(fileName);
-    if (FBom)
+    if (WritesByteOrderMark())
         writer.Write(kUtf8Bom);
     // Lines that follow each other in the buffer, CR LF between them, as loaded or sorted,
     // go out as one run straight from the buffer.

@@ -47,7 +47,7 @@ public:
     // Errors (EFOpenError, EReadError) leave the old lines.
     void LoadFromFile(const QString& fileName);
     void LoadFromBytes(const QByteArray& data);
-    // Every line followed by CR LF, after the byte-order mark when the loaded data had one.
+    // Every line followed by CR LF, after the byte-order mark when WritesByteOrderMark().
     // Errors as TSafeWriter: EFCreateError, EWriteError.
     void SaveToFile(const QString& fileName) const;
     QByteArray SaveToBytes() const;
@@ -57,6 +57,9 @@ public:
     // is best written in: Windows-1252 while every non-ASCII line is, else UTF-8.
     TTextEncoding Encoding() const { return FEncoding; }
     bool HasByteOrderMark() const { return FBom; }
+    // Whether a save starts with the mark: when the loaded data had one, or when the first
+    // line starts with its bytes.
+    bool WritesByteOrderMark() const;
     // How many bytes of the loaded data a NUL cut off; a save does not write them back.
     qsizetype IgnoredBytes() const { return FIgnored; }
     // True until the lines change after a load whose data a save would write back

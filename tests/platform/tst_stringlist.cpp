@@ -24,6 +24,7 @@ private slots:
     void newLinesFollowTheEncodingOfTheNonAsciiLines();
     void addingAUtf8LineEndsWindows1252Alone();
     void byteOrderMarkIsNoPartOfTheFirstLineAndIsKept();
+    void aFirstLineStartingWithTheMarksBytesKeepsThem();
     void bytesAfterANulAreCounted();
     void saveWritesCrLfAfterEveryLine();
     void saveWritesEveryLineWhereverItsBytesLie_data();
@@ -228,6 +229,34 @@ void TestStringList::byteOrderMarkIsNoPartOfTheFirstLineAndIsKept()
     QVERIFY(!list.HasByteOrderMark());
     QCOMPARE(list.SaveToBytes(), QByteArray("2001-05-03 a\r\n\xef\xbb\xbf"
                                             "b\r\n"));
+}
+
+// Found by the fuzzer: a line that starts with the mark's bytes further down the file is
+// sorted to the front; written bare, the next load would read its first bytes as the mark.
+void TestStringList::aFirstLineStartingWithTheMarksBytesKeepsThem()
+{
+    TStringList list;
+    list.SetSorted(true);
+    list.LoadFromBytes("2001-05-03 a\r\n\xef\xbb\xbf"
+                       "2001 b\r\n");
+    QCOMPARE(list.Get(0), QByteArray("\xef\xbb\xbf"
+                                     "2001 b"));
+    const QByteArray saved = list.SaveToBytes();
+    QCOMPARE(saved, QByteArray("\xef\xbb\xbf\xef\xbb\xbf"
+                               "2001 b\r\n2001-05-03 a\r\n"));
+
+    TStringList again;
+    again.SetSorted(true);
+    again.LoadFromBytes(saved);
+    QCOMPARE(again.Get(0), list.Get(0));
+    QCOMPARE(again.SaveToBytes(), saved);
+
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    list.SaveToFile(name);
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), saved);
 }
 
 void TestStringList::bytesAfterANulAreCounted()
