@@ -7,6 +7,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// What SaveToFile writes, read back.
+QByteArray SavedFile(const TStringList& list)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    list.SaveToFile(name);
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not written)");
+}
+
+} // namespace
+
 class TestStringList : public QObject
 {
     Q_OBJECT
@@ -251,12 +265,7 @@ void TestStringList::aFirstLineStartingWithTheMarksBytesKeepsThem()
     QCOMPARE(again.Get(0), list.Get(0));
     QCOMPARE(again.SaveToBytes(), saved);
 
-    QTemporaryDir dir;
-    const QString name = dir.filePath("Events.txt");
-    list.SaveToFile(name);
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), saved);
+    QCOMPARE(SavedFile(list), saved);
 }
 
 void TestStringList::bytesAfterANulAreCounted()
@@ -332,12 +341,7 @@ void TestStringList::saveWritesEveryLineWhereverItsBytesLie()
     QByteArray expected = list.HasByteOrderMark() ? QByteArray("\xef\xbb\xbf") : QByteArray();
     for (int i = 0; i < list.Count(); ++i)
         expected += list.Get(i) + "\r\n";
-    QTemporaryDir dir;
-    const QString name = dir.filePath("Events.txt");
-    list.SaveToFile(name);
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), expected);
+    QCOMPARE(SavedFile(list), expected);
     QCOMPARE(list.SaveToBytes(), expected);
 }
 
