@@ -2,6 +2,7 @@
 // that a save reads back to itself.
 #include "DateTime.h"
 #include "Events.h"
+#include "FuzzCheck.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,12 +25,6 @@ public:
 private:
     QList<QByteArray> FLines;
 };
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 // A valid date picked by the input's first bytes, so the fuzzer can steer it.
 TDateTime PickDate(const std::uint8_t* data, std::size_t size)

@@ -2,6 +2,7 @@
 // events, and that their export imports back to the same lines.
 #include "Events.h"
 #include "Exceptions.h"
+#include "FuzzCheck.h"
 #include "ICalendar.h"
 #include "StrUtils.h"
 
@@ -9,16 +10,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

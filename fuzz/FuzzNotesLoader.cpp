@@ -1,21 +1,12 @@
 // Feeds arbitrary bytes to the notes loader and checks that what a save writes reads back
 // to the same text and the same bytes.
+#include "FuzzCheck.h"
 #include "NotesFile.h"
 
 #include <QByteArray>
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
