@@ -76,7 +76,9 @@ QByteArray ReadWholeFile(const QString& fileName, qint64 maxBytes, bool* tooLarg
             *tooLarge = true;
         return {};
     }
-    QByteArray data(qsizetype(st.st_size), Qt::Uninitialized);
+    // One byte to spare: the read that finds the end lands there, and a file of the size
+    // fstat gave is read without growing the array (growing copies it all).
+    QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized);
     PrefaultBlock(data.data(), size_t(data.size()));
     qsizetype filled = 0;
     for (;;) {

@@ -12,9 +12,11 @@
 
 namespace {
 
+// Made by fromRawData: no header of its own, the bytes belong to someone else. (A shared
+// array is no view: it owns its bytes with others.)
 bool IsView(const QByteArray& line)
 {
-    return !line.isEmpty() && !const_cast<QByteArray&>(line).data_ptr().isMutable();
+    return !line.isEmpty() && !const_cast<QByteArray&>(line).data_ptr().d_ptr();
 }
 
 // The end of what a load reads: the first NUL, or the end of the data.
@@ -427,8 +429,9 @@ void TStringList::LoadFromBytes(const QByteArray& data)
     const bool bom = QByteArrayView(data).first(used).startsWith(kUtf8Bom);
     const qsizetype start = bom ? kUtf8Bom.size() : 0;
     QByteArray buffer = data;
-    // Never keep a view of a view, nor a large tail after a NUL that no line uses.
-    if (!buffer.isEmpty() && (!buffer.data_ptr().isMutable() || used < buffer.size() / 2))
+    // Never keep a view of a view, nor a large tail after a NUL that no line uses. Data
+    // shared with the caller is kept shared, not copied: nothing writes into the buffer.
+    if (IsView(buffer) || used < buffer.size() / 2)
         buffer = QByteArray(data.constData(), used);
     QList<QByteArray> lines = SplitLines(buffer, start, used);
     // A failure from here on is only an out-of-memory one.
