@@ -481,8 +481,8 @@ void TEvents::LinesReset()
         const QByteArrayView line = Line(i);
         int next = i + 1;
         if (line.size() >= 10) {
-            const QByteArrayView prefix = line.first(10);
-            while (next < count && Line(next).size() >= 10 && Line(next).first(10) == prefix)
+            while (next < count && Line(next).size() >= 10 &&
+                   std::memcmp(Line(next).data(), line.data(), 10) == 0)
                 ++next;
         }
         Tally(line, next - i);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -113,6 +114,53 @@ bool TCollation::AsciiFreeOfContractions() const
 void TCollation::BuildAsciiTable()
 {
     FAsciiFast = BuildAsciiRanks(FCollator, FRank);
+    FPrintableRanked = std::all_of(FRank.begin() + 0x20, FRank.begin() + 0x7F,
+                                   [](unsigned char rank) { return rank != 0; });
+}
+
+bool TCollation::FastEligibleLines(QByteArrayView data) const
+{
+    if (!FAsciiFast)
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    const auto* const end = p + data.size();
+    const auto byteEligible = [this](unsigned char b) {
+        return b == '\r' || b == '\n' || (b < 0x80 && FRank[b] != 0);
+    };
+    if (FPrintableRanked) {
+        // Eight bytes at a time while all are printable ASCII; a word with anything else
+        // (mostly a line end) is looked at byte by byte.
+        constexpr quint64 kOnes = 0x0101010101010101u;
+        constexpr quint64 kHighs = 0x8080808080808080u;
+        while (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            const quint64 below = (word - kOnes * 0x20) & ~word & kHighs;      // < 0x20 or >= 0x80
+            const quint64 delOrHigh = ((word + kOnes * 0x01) | word) & kHighs; // >= 0x7F
+            if ((below | delOrHigh) != 0) {
+                for (int i = 0; i < 8; ++i) {
+                    if (!byteEligible(p[i]))
+                        return false;
+                }
+            }
+            p += 8;
+        }
+    }
+    for (; p < end; ++p) {
+        if (!byteEligible(*p))
+            return false;
+    }
+    return true;
+}
+
+quint64 TCollation::PackedRanks(QByteArrayView text, qsizetype from) const
+{
+    static_assert(kPackedRanks * 7 <= 64);
+    quint64 key = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (qsizetype i = from; i < from + kPackedRanks; ++i)
+        key = (key << 7) | (i < text.size() ? FRank[p[i]] : 0u);
+    return key;
 }
 
 bool TCollation::FastEligible(QByteArrayView text) const
@@ -163,7 +211,17 @@ int TCollation::CompareAscii(QByteArrayView a, QByteArrayView b) const
     const qsizetype n = std::min(a.size(), b.size());
     const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
     const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Equal bytes are equal ranks: skip them eight at a time (sorted neighbours share the
+    // date, often more).
+    for (; n - i >= 8; i += 8) {
+        quint64 wa, wb;
+        std::memcpy(&wa, pa + i, 8);
+        std::memcpy(&wb, pb + i, 8);
+        if (wa != wb)
+            break;
+    }
+    for (; i < n; ++i) {
         if (pa[i] != pb[i] && FRank[pa[i]] != FRank[pb[i]])
             return FRank[pa[i]] < FRank[pb[i]] ? -1 : 1;
     }

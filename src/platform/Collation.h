@@ -39,6 +39,14 @@ public:
     void RankKey(QByteArrayView text, unsigned char key[kRankKeySize]) const;
     // Both texts FastEligible: the same answer as Compare, faster.
     int CompareAscii(QByteArrayView a, QByteArrayView b) const;
+    // Whether every line of the data is FastEligible: each byte is CR, LF or one
+    // FastEligible accepts. One pass over a whole file instead of a call per line.
+    bool FastEligibleLines(QByteArrayView data) const;
+    // For a FastEligible text: the ranks of its characters from `from` on, kPackedRanks of
+    // them, seven bits each, zero past its end. Two texts' keys compare as those characters
+    // do, and a key whose last rank is zero says the text ends inside it.
+    static constexpr int kPackedRanks = 9;
+    quint64 PackedRanks(QByteArrayView text, qsizetype from) const;
     // The ICU locale actually used ("" for root).
     QByteArray LocaleName() const { return FLocale; }
     // Whether pure-ASCII texts are compared through the byte table instead of ICU.
@@ -59,4 +67,5 @@ private:
     UCollator* FCollator = nullptr;
     bool FAsciiFast = false;
     std::array<unsigned char, 128> FRank{};
+    bool FPrintableRanked = false; // every character from blank to tilde has a rank
 };

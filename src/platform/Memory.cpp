@@ -13,11 +13,17 @@ void PrefaultBlock(void* data, std::size_t size)
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1);
     const std::uintptr_t last = (begin + size) & ~(kPage - 1);
-    constexpr std::uintptr_t kHuge = 2u << 20;
-    const std::uintptr_t hugeFirst = (begin + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t hugeLast = (begin + size) & ~(kHuge - 1);
-    if (hugeLast > hugeFirst)
-        ::madvise(reinterpret_cast<void*>(hugeFirst), hugeLast - hugeFirst, MADV_HUGEPAGE);
+    AdviseHugePages(data, size);
     if (last > first)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
+void AdviseHugePages(void* data, std::size_t size)
+{
+    constexpr std::uintptr_t kHuge = 2u << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + size) & ~(kHuge - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }

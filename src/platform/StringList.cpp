@@ -1,14 +1,21 @@
 #include "StringList.h"
 
 #include "Collation.h"
+#include "Exceptions.h"
 #include "Files.h"
 #include "Memory.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -26,69 +33,147 @@ qsizetype DataEnd(const QByteArray& data)
     return nul ? static_cast<const char*>(nul) - data.constData() : data.size();
 }
 
-// Where the next CR or LF stands at or after p, or end. Eight bytes at a time: lines are
-// short, and a call of memchr for each of the two per line costs more than the search.
+// Where the next CR or LF stands at or after p, or end.
 const char* NextLineEnd(const char* p, const char* end)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        if (hasZero(word ^ (kOnes * '\r')) | hasZero(word ^ (kOnes * '\n')))
-            break;
-        p += 8;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        if (mask != 0)
+            return p + __builtin_ctz(unsigned(mask));
+        p += 16;
     }
+#endif
     while (p < end && *p != '\r' && *p != '\n')
         ++p;
     return p;
 }
 
-// Lines of data[0, used) as views into it: CR or LF end a line; after it one CR, then one
-// LF are skipped. used ends at the first NUL, which ends everything.
-QList<QByteArray> SplitLines(const QByteArray& data, qsizetype start, qsizetype used)
+// How many CR and LF bytes: at least the number of lines, less one.
+qsizetype CountLineEnds(const char* p, const char* end)
 {
-    QList<QByteArray> lines;
-    const char* p = data.constData() + start;
-    const char* end = data.constData() + used;
-    // Growing a list of a million lines step by step costs more than counting them first.
-    lines.reserve(std::count(p, end, '\n') + 1);
-    PrefaultBlock(lines.data(), size_t(lines.capacity()) * sizeof(QByteArray));
-    while (p < end) {
-        const char* stop = NextLineEnd(p, end);
-        lines.append(QByteArray::fromRawData(p, stop - p));
-        p = stop;
-        if (p < end && *p == '\r')
-            ++p;
-        if (p < end && *p == '\n')
-            ++p;
+    qsizetype count = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        count += __builtin_popcount(unsigned(mask));
+        p += 16;
     }
-    return lines;
+#endif
+    for (; p < end; ++p)
+        count += *p == '\r' || *p == '\n';
+    return count;
 }
 
 // Windows-1252 only for data that has non-ASCII bytes and no line of non-ASCII UTF-8.
-TTextEncoding EncodingForNewLines(QByteArrayView data, const QList<QByteArray>& lines)
+template <typename Lines> TTextEncoding EncodingForNewLines(QByteArrayView data, const Lines& lines)
 {
     if (IsValidUtf8(data))
         return TTextEncoding::Utf8;
-    for (const QByteArray& line : lines) {
+    for (qsizetype i = 0; i < lines.Count(); ++i) {
+        const QByteArrayView line = lines.At(i);
         if (!IsAscii(line) && IsValidUtf8(line))
             return TTextEncoding::Utf8;
     }
     return TTextEncoding::Windows1252;
 }
 
+// Aborts: a line table entry cannot hold the data.
+[[noreturn]] void TooLarge()
+{
+    throw EReadError();
+}
+
+constexpr qsizetype kMaxBlock = 0x7FFFFFFF; // offsets and sizes in 31 bits
+
 } // namespace
+
+// --- the line table
+
+TStringList::TRefs::~TRefs()
+{
+    std::free(FData);
+}
+
+void TStringList::TRefs::Reserve(qsizetype capacity)
+{
+    if (capacity <= FCapacity)
+        return;
+    const size_t bytes = size_t(capacity) * sizeof(TLineRef);
+    void* data = std::realloc(FData, bytes);
+    if (!data)
+        throw std::bad_alloc();
+    FData = static_cast<TLineRef*>(data);
+    FCapacity = capacity;
+}
+
+void TStringList::TRefs::Resize(qsizetype size)
+{
+    if (size > FCapacity)
+        Reserve(std::max(size, FCapacity * 2));
+    FSize = size;
+}
+
+void TStringList::TRefs::Insert(qsizetype index, TLineRef ref)
+{
+    if (FSize == FCapacity)
+        Reserve(std::max<qsizetype>(16, FCapacity * 2));
+    std::memmove(FData + index + 1, FData + index, size_t(FSize - index) * sizeof(TLineRef));
+    FData[index] = ref;
+    ++FSize;
+}
+
+void TStringList::TRefs::Erase(qsizetype index)
+{
+    std::memmove(FData + index, FData + index + 1, size_t(FSize - index - 1) * sizeof(TLineRef));
+    --FSize;
+}
+
+// A large block shrinks in place (the allocator remaps it): the room a load reserved is
+// given back without a copy.
+void TStringList::TRefs::ShrinkToFit()
+{
+    if (FCapacity == FSize)
+        return;
+    if (FSize == 0) {
+        Clear();
+        return;
+    }
+    if (void* data = std::realloc(FData, size_t(FSize) * sizeof(TLineRef))) {
+        FData = static_cast<TLineRef*>(data);
+        FCapacity = FSize;
+    }
+}
+
+void TStringList::TRefs::Clear()
+{
+    std::free(FData);
+    FData = nullptr;
+    FSize = FCapacity = 0;
+}
+
+void TStringList::TRefs::Swap(TRefs& other) noexcept
+{
+    std::swap(FData, other.FData);
+    std::swap(FSize, other.FSize);
+    std::swap(FCapacity, other.FCapacity);
+}
+
+// --- the list
 
 TStringList::TStringList() = default;
 
 TStringList::TStringList(const TCollation& collation) : FCollation(&collation) {}
 
-TStringList::~TStringList()
-{
-    FLines.clear(); // views go before the buffer they point into
-}
+TStringList::~TStringList() = default;
 
 // The user's collation is opened when a first comparison needs it: a new or empty diary
 // starts without loading ICU's tables.
@@ -101,13 +186,13 @@ const TCollation& TStringList::Collation() const
 
 int TStringList::Count() const
 {
-    return int(FLines.size());
+    return int(FRefs.Size());
 }
 
 QByteArray TStringList::Get(int index) const
 {
-    const QByteArray& line = FLines.at(index);
-    return IsView(line) ? QByteArray(line.constData(), line.size()) : line;
+    Q_ASSERT(index >= 0 && index < Count());
+    return Line(index).toByteArray();
 }
 
 int TStringList::Compare(QByteArrayView a, QByteArrayView b) const
@@ -120,7 +205,7 @@ bool TStringList::Find(const QByteArray& line, int& index) const
 {
     if (!FSorted) {
         for (int i = 0; i < Count(); ++i) {
-            if (Compare(FLines[i], line) == 0) {
+            if (Compare(Line(i), line) == 0) {
                 index = i;
                 return true;
             }
@@ -131,24 +216,66 @@ bool TStringList::Find(const QByteArray& line, int& index) const
     int lo = 0, hi = Count();
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (Compare(FLines[mid], line) < 0)
+        if (Compare(Line(mid), line) < 0)
             lo = mid + 1;
         else
             hi = mid;
     }
     index = lo;
-    return lo < Count() && Compare(FLines[lo], line) == 0;
+    return lo < Count() && Compare(Line(lo), line) == 0;
+}
+
+TStringList::TLineRef TStringList::Store(QByteArrayView line)
+{
+    if (line.size() + 2 > kMaxBlock - FAddedBlock.size())
+        throw std::bad_alloc();
+    const TLineRef ref{quint32(FAddedBlock.size()), quint32(line.size()) | kAdded};
+    FAddedBlock.append(line);
+    FAddedBlock.append("\r\n", 2);
+    return ref;
+}
+
+void TStringList::Forget(TLineRef ref)
+{
+    if (ref.Size & kAdded)
+        FAddedWaste += (ref.Size & ~kAdded) + 2;
+}
+
+// Before lines are stored, never while refs to stored lines are held outside the table.
+void TStringList::CompactAdded()
+{
+    if (FAddedWaste < 4096 || FAddedWaste < FAddedBlock.size() / 2)
+        return;
+    QByteArray kept;
+    kept.reserve(FAddedBlock.size() - FAddedWaste);
+    TLineRef* refs = FRefs.Data();
+    for (qsizetype i = 0; i < FRefs.Size(); ++i) {
+        TLineRef& ref = refs[i];
+        if (!(ref.Size & kAdded))
+            continue;
+        const QByteArrayView line = View(ref);
+        ref.Offset = quint32(kept.size());
+        kept.append(line);
+        kept.append("\r\n", 2);
+    }
+    FAddedBlock.swap(kept);
+    FAddedWaste = 0;
 }
 
 void TStringList::Add(const QByteArray& line)
 {
+    // A view might point into the block of added lines, which storing can move.
+    if (IsView(line)) {
+        Add(QByteArray(line.constData(), line.size()));
+        return;
+    }
     int index = Count();
     if (FSorted && Find(line, index))
         return;
-    // An owning copy: the caller's array might itself be a view.
-    QByteArray owned = IsView(line) ? QByteArray(line.constData(), line.size()) : line;
-    FLines.insert(index, owned);
-    NoteAdded(FLines[index]);
+    CompactAdded();
+    const TLineRef ref = Store(line);
+    FRefs.Insert(index, ref);
+    NoteAdded(ref);
 }
 
 void TStringList::SortKeepingFirst(QList<QByteArray>& lines) const
@@ -175,35 +302,44 @@ void TStringList::AddLines(QList<QByteArray> lines)
     ReplaceLines({}, lines);
 }
 
-// The lines are relocated as raw bytes, as QList itself moves them: a run of old lines
-// moves once, by one memmove, straight to its final place.
-static_assert(QTypeInfo<QByteArray>::isRelocatable);
-
 void TStringList::ReplaceLines(const std::vector<qsizetype>& doomed, const QList<QByteArray>& lines)
 {
     // Where each new line goes in the list as it stands. A line equal to one that stays is
     // not added; one equal to a doomed line takes its place.
     struct TAdd
     {
-        QByteArray Line;
+        qsizetype Line;
         qsizetype Place;
     };
     std::vector<TAdd> adds;
     adds.reserve(size_t(lines.size()));
-    for (const QByteArray& line : lines) {
-        const auto it = std::lower_bound(
-            FLines.cbegin(), FLines.cend(), line,
-            [this](const QByteArray& a, const QByteArray& b) { return Compare(a, b) < 0; });
-        const qsizetype place = it - FLines.cbegin();
-        if (it != FLines.cend() && Compare(*it, line) == 0 &&
-            !std::binary_search(doomed.begin(), doomed.end(), place))
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        Q_ASSERT(!IsView(line)); // storing can move the block a view might point into
+        qsizetype lo = 0, hi = FRefs.Size();
+        while (lo < hi) {
+            const qsizetype mid = lo + (hi - lo) / 2;
+            if (Compare(View(FRefs[mid]), line) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < FRefs.Size() && Compare(View(FRefs[lo]), line) == 0 &&
+            !std::binary_search(doomed.begin(), doomed.end(), lo))
             continue;
-        adds.push_back({IsView(line) ? QByteArray(line.constData(), line.size()) : line, place});
+        adds.push_back({i, lo});
     }
     if (doomed.empty() && adds.empty())
         return;
-    for (qsizetype index : doomed)
-        LineRemoved(FLines.at(index));
+    CompactAdded();
+    std::vector<TLineRef> stored;
+    stored.reserve(adds.size());
+    for (const TAdd& add : adds)
+        stored.push_back(Store(lines[add.Line]));
+    for (qsizetype index : doomed) {
+        LineRemoved(View(FRefs[index]));
+        Forget(FRefs[index]);
+    }
     FSavesAsLoaded = false;
 
     // The kept old lines fall into runs between the places that change; each run shifts by
@@ -214,7 +350,7 @@ void TStringList::ReplaceLines(const std::vector<qsizetype>& doomed, const QList
     };
     std::vector<TRun> runs;
     std::vector<qsizetype> addedAt(adds.size());
-    const qsizetype oldCount = FLines.size();
+    const qsizetype oldCount = FRefs.Size();
     const qsizetype newCount = oldCount - qsizetype(doomed.size()) + qsizetype(adds.size());
     size_t nextDoomed = 0, nextAdd = 0;
     qsizetype from = 0, to = 0;
@@ -235,13 +371,10 @@ void TStringList::ReplaceLines(const std::vector<qsizetype>& doomed, const QList
     }
 
     if (newCount > oldCount)
-        FLines.resize(newCount); // null lines, which own nothing: overwritten freely
-    QByteArray* data = FLines.data();
-    for (qsizetype index : doomed)
-        data[index].~QByteArray();
+        FRefs.Resize(newCount);
+    TLineRef* data = FRefs.Data();
     const auto move = [data](const TRun& run) {
-        std::memmove(static_cast<void*>(data + run.To), static_cast<const void*>(data + run.From),
-                     size_t(run.Count) * sizeof(QByteArray));
+        std::memmove(data + run.To, data + run.From, size_t(run.Count) * sizeof(TLineRef));
     };
     // Runs moving to the front go first, front to back, then those moving to the back, back
     // to front: no run lands on one that has yet to move.
@@ -254,32 +387,33 @@ void TStringList::ReplaceLines(const std::vector<qsizetype>& doomed, const QList
             move(*run);
     }
     for (size_t i = 0; i < adds.size(); ++i)
-        new (data + addedAt[i]) QByteArray(adds[i].Line);
-    if (newCount < oldCount) {
-        // What is left past the end was moved away or destroyed: empty it before the
-        // list destroys it.
-        for (qsizetype index = newCount; index < oldCount; ++index)
-            new (data + index) QByteArray();
-        FLines.resize(newCount);
-    }
-    for (const TAdd& add : adds)
-        NoteAdded(add.Line);
+        data[addedAt[i]] = stored[i];
+    if (newCount < oldCount)
+        FRefs.Resize(newCount);
+    for (const TLineRef ref : stored)
+        NoteAdded(ref);
 }
 
 void TStringList::Insert(int index, const QByteArray& line)
 {
+    if (IsView(line)) {
+        Insert(index, QByteArray(line.constData(), line.size()));
+        return;
+    }
     if (FSorted) {
         Add(line);
         return;
     }
-    QByteArray owned = IsView(line) ? QByteArray(line.constData(), line.size()) : line;
-    FLines.insert(index, owned);
-    NoteAdded(FLines[index]);
+    CompactAdded();
+    const TLineRef ref = Store(line);
+    FRefs.Insert(index, ref);
+    NoteAdded(ref);
 }
 
-void TStringList::NoteAdded(const QByteArray& line)
+void TStringList::NoteAdded(TLineRef ref)
 {
     FSavesAsLoaded = false;
+    const QByteArrayView line = View(ref);
     // A line of non-ASCII UTF-8 makes the list no longer Windows-1252 alone.
     if (FEncoding == TTextEncoding::Windows1252 && !IsAscii(line) && IsValidUtf8(line))
         FEncoding = TTextEncoding::Utf8;
@@ -288,31 +422,35 @@ void TStringList::NoteAdded(const QByteArray& line)
 
 void TStringList::Delete(int index)
 {
-    LineRemoved(FLines.at(index));
-    FLines.removeAt(index);
+    LineRemoved(Line(index));
+    Forget(FRefs[index]);
+    FRefs.Erase(index);
     FSavesAsLoaded = false;
 }
 
 void TStringList::DeleteWhere(const std::function<bool(QByteArrayView)>& doomed)
 {
-    auto out = FLines.begin();
-    for (auto it = FLines.begin(); it != FLines.end(); ++it) {
-        if (doomed(*it)) {
-            LineRemoved(*it);
+    TLineRef* refs = FRefs.Data();
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < FRefs.Size(); ++i) {
+        const QByteArrayView line = View(refs[i]);
+        if (doomed(line)) {
+            LineRemoved(line);
+            Forget(refs[i]);
             FSavesAsLoaded = false;
             continue;
         }
-        if (out != it)
-            *out = std::move(*it);
-        ++out;
+        refs[out++] = refs[i];
     }
-    FLines.erase(out, FLines.end());
+    FRefs.Resize(out);
 }
 
 void TStringList::Clear()
 {
-    FLines.clear();
+    FRefs.Clear();
     FBuffer.clear();
+    FAddedBlock.clear();
+    FAddedWaste = 0;
     FSavesAsLoaded = false;
     LinesReset();
 }
@@ -323,99 +461,168 @@ void TStringList::SetSorted(bool sorted)
         return;
     FSorted = sorted;
     if (sorted) {
-        const TSorted sorted = SortUnique(FLines);
-        if (sorted.Changed) {
-            // Every line now lives in the new block; the old one goes.
-            FBuffer = sorted.Block;
+        if (SortUnique())
             FSavesAsLoaded = false;
-        }
         LinesReset();
     }
 }
 
-namespace {
-
-struct TSortItem
-{
-    unsigned char Key[kRankKeySize];
-    int Index;
-    bool Fast;
-};
-
-} // namespace
-
 // Ends as adding the lines one by one would: sorted, and of equal lines the first kept.
-// Lines that had to move are copied into one new block in their new order, so that later
-// scans and saves read memory in sequence; the lines then point into the block returned.
-TStringList::TSorted TStringList::SortUnique(QList<QByteArray>& lines) const
+// The lines stay where their bytes are; only the table is reordered.
+bool TStringList::SortUnique()
 {
-    const qsizetype n = lines.size();
+    const qsizetype n = FRefs.Size();
     const TCollation& collation = Collation();
     // A file as the store writes it is in order already. Each line is checked once for
     // the byte-table comparison, which most pairs then take.
     bool ordered = true;
-    bool fastBefore = n > 0 && collation.FastEligible(lines[0]);
+    bool fastBefore = n > 0 && collation.FastEligible(Line(0));
     for (qsizetype i = 1; ordered && i < n; ++i) {
-        const bool fast = collation.FastEligible(lines[i]);
-        ordered = (fastBefore && fast ? collation.CompareAscii(lines[i - 1], lines[i])
-                                      : Compare(lines[i - 1], lines[i])) < 0;
+        const QByteArrayView line = View(FRefs[i]);
+        const bool fast = collation.FastEligible(line);
+        const QByteArrayView before = View(FRefs[i - 1]);
+        ordered =
+            (fastBefore && fast ? collation.CompareAscii(before, line) : Compare(before, line)) < 0;
         fastBefore = fast;
     }
     if (ordered)
-        return {};
+        return false;
 
-    const TTextEncoding encoding = TTextEncoding::Utf8; // each line in its own, as Compare
-    // The items carry the start of each line's key, so most comparisons touch no line.
-    std::vector<TSortItem> items(n);
+    struct TItem
+    {
+        quint64 Key; // the first ranks; kSlow: the line is compared through Compare
+        TLineRef Ref;
+        qsizetype Index;
+    };
+    constexpr quint64 kSlow = ~quint64(0);
+    std::vector<TItem> items(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i) {
-        TSortItem& item = items[i];
-        item.Index = int(i);
-        item.Fast = collation.FastEligible(lines[i]);
-        if (item.Fast)
-            collation.RankKey(lines[i], item.Key);
+        const QByteArrayView line = View(FRefs[i]);
+        items[i] = {collation.FastEligible(line) ? collation.PackedRanks(line, 0) : kSlow, FRefs[i],
+                    i};
     }
-    auto compare = [&](const TSortItem& a, const TSortItem& b) {
-        const QByteArray& la = lines[a.Index];
-        const QByteArray& lb = lines[b.Index];
-        if (a.Fast && b.Fast) {
-            const int c = std::memcmp(a.Key, b.Key, kRankKeySize);
-            if (c != 0 || (la.size() <= kRankKeySize && lb.size() <= kRankKeySize))
-                return c;
-            return collation.CompareAscii(la, lb);
+    const auto compare = [&](const TItem& a, const TItem& b) {
+        if (a.Key != kSlow && b.Key != kSlow) {
+            if (a.Key != b.Key)
+                return a.Key < b.Key ? -1 : 1;
+            return collation.CompareAscii(View(a.Ref), View(b.Ref));
         }
-        return collation.Compare(la, lb, encoding);
+        return Compare(View(a.Ref), View(b.Ref));
     };
     // File order breaks ties, which makes the sort stable.
-    std::sort(items.begin(), items.end(), [&](const TSortItem& a, const TSortItem& b) {
+    std::sort(items.begin(), items.end(), [&](const TItem& a, const TItem& b) {
         const int c = compare(a, b);
         return c != 0 ? c < 0 : a.Index < b.Index;
     });
-
-    qsizetype keptBytes = 0;
     qsizetype kept = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        if (i == 0 || compare(items[kept - 1], items[i]) != 0) {
+        if (kept == 0 || compare(items[kept - 1], items[i]) != 0)
             items[kept++] = items[i];
-            keptBytes += lines[items[i].Index].size() + 2;
+        else
+            Forget(items[i].Ref);
+    }
+    for (qsizetype i = 0; i < kept; ++i)
+        FRefs[i] = items[i].Ref;
+    FRefs.Resize(kept);
+    return true;
+}
+
+namespace {
+
+// A line's place in the sort of a freshly loaded buffer: every line stands in the buffer,
+// so its offset is also its place in the file and breaks ties.
+struct TLoadItem
+{
+    quint64 Key;
+    quint32 Offset;
+    quint32 Size;
+};
+static_assert(sizeof(TLoadItem) == 16);
+
+} // namespace
+
+// Every line FastEligible, all in the buffer, the table with room for twice its entries:
+// the table becomes sort items in place (16 bytes each, no second copy of anything), which
+// are sorted nine ranks at a time, each run of equal ranks on by the next nine, and then
+// become table entries again. Returns whether the order changed.
+bool TStringList::SortUniqueFast(const char* buffer, qsizetype count)
+{
+    const TCollation& collation = Collation();
+    const auto line = [&](qsizetype i) {
+        return QByteArrayView(buffer + FRefs[i].Offset, FRefs[i].Size);
+    };
+    // A file as the store writes it is in order already.
+    qsizetype inOrder = 1;
+    while (inOrder < count && collation.CompareAscii(line(inOrder - 1), line(inOrder)) < 0)
+        ++inOrder;
+    if (inOrder >= count)
+        return false;
+
+    static_assert(sizeof(TLoadItem) == 2 * sizeof(TLineRef));
+    auto* items = reinterpret_cast<TLoadItem*>(FRefs.Data());
+    // Back to front, so no entry is overwritten before it is read.
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        TLineRef ref;
+        std::memcpy(&ref, FRefs.Data() + i, sizeof ref);
+        const TLoadItem item{
+            collation.PackedRanks(QByteArrayView(buffer + ref.Offset, ref.Size), 0), ref.Offset,
+            ref.Size};
+        std::memcpy(static_cast<void*>(items + i), &item, sizeof item);
+    }
+    // A key no packed ranks reach (they use 63 bits): the line repeats an earlier one.
+    constexpr quint64 kRepeat = ~quint64(0);
+    const auto less = [](const TLoadItem& a, const TLoadItem& b) {
+        return a.Key != b.Key ? a.Key < b.Key : a.Offset < b.Offset;
+    };
+    struct TSpan
+    {
+        qsizetype Begin, End, Depth;
+    };
+    std::vector<TSpan> spans{{0, count, 0}};
+    while (!spans.empty()) {
+        const TSpan span = spans.back();
+        spans.pop_back();
+        if (span.Depth > 0) {
+            for (qsizetype i = span.Begin; i < span.End; ++i)
+                items[i].Key = collation.PackedRanks(
+                    QByteArrayView(buffer + items[i].Offset, items[i].Size), span.Depth);
+        }
+        std::sort(items + span.Begin, items + span.End, less);
+        for (qsizetype i = span.Begin; i < span.End;) {
+            qsizetype j = i + 1;
+            while (j < span.End && items[j].Key == items[i].Key)
+                ++j;
+            if (j - i > 1) {
+                if ((items[i].Key & 0x7F) == 0) {
+                    // Every line ends inside these ranks: they are one line, first kept.
+                    for (qsizetype k = i + 1; k < j; ++k)
+                        items[k].Key = kRepeat;
+                } else {
+                    spans.push_back({i, j, span.Depth + TCollation::kPackedRanks});
+                }
+            }
+            i = j;
         }
     }
-    QByteArray block(keptBytes, Qt::Uninitialized);
-    char* out = block.data();
-    QList<QByteArray> sorted;
-    sorted.reserve(kept);
-    for (qsizetype i = 0; i < kept; ++i) {
-        const QByteArray& line = lines[items[i].Index];
-        std::memcpy(out, line.constData(), size_t(line.size()));
-        sorted.append(QByteArray::fromRawData(out, line.size()));
-        out += line.size();
-        *out++ = '\r'; // as in the file, so that a save writes the block in large runs
-        *out++ = '\n';
+    bool changed = false;
+    qsizetype kept = 0;
+    quint32 lastOffset = 0;
+    // Front to back: entry i lands on bytes of items already read.
+    for (qsizetype i = 0; i < count; ++i) {
+        const TLoadItem item = items[i];
+        if (item.Key == kRepeat) {
+            changed = true;
+            continue;
+        }
+        if (kept > 0 && item.Offset < lastOffset)
+            changed = true;
+        lastOffset = item.Offset;
+        const TLineRef ref{item.Offset, item.Size};
+        std::memcpy(static_cast<void*>(FRefs.Data() + kept), &ref, sizeof ref);
+        ++kept;
     }
-    items = {};
-    lines.swap(sorted);
-    sorted.clear();
-    // The new block must outlive the views; the caller keeps it as the list's buffer.
-    return {true, block};
+    FRefs.Resize(kept);
+    return changed;
 }
 
 void TStringList::LoadFromFile(const QString& fileName)
@@ -428,30 +635,79 @@ void TStringList::LoadFromBytes(const QByteArray& data)
     const qsizetype used = DataEnd(data);
     const bool bom = QByteArrayView(data).first(used).startsWith(kUtf8Bom);
     const qsizetype start = bom ? kUtf8Bom.size() : 0;
+    if (used > kMaxBlock)
+        TooLarge();
     QByteArray buffer = data;
     // Never keep a view of a view, nor a large tail after a NUL that no line uses. Data
     // shared with the caller is kept shared, not copied: nothing writes into the buffer.
     if (IsView(buffer) || used < buffer.size() / 2)
         buffer = QByteArray(data.constData(), used);
-    QList<QByteArray> lines = SplitLines(buffer, start, used);
-    // A failure from here on is only an out-of-memory one.
-    FEncoding =
-        bom ? TTextEncoding::Utf8 : EncodingForNewLines(QByteArrayView(buffer).first(used), lines);
+    const char* const base = buffer.constData();
+    const char* const end = base + used;
+
+    // Room for every line twice over: a sort turns the entries into items of twice their
+    // size in place. Pages never touched cost nothing and are given back after.
+    TRefs refs;
+    const qsizetype most = CountLineEnds(base + start, end) + 1;
+    refs.Reserve(2 * most);
+    AdviseHugePages(refs.Data(), size_t(2 * most) * sizeof(TLineRef));
+    refs.Resize(most);
+    qsizetype count = 0;
+    for (const char* p = base + start; p < end;) {
+        const char* stop = NextLineEnd(p, end);
+        refs[count++] = {quint32(p - base), quint32(stop - p)};
+        p = stop;
+        if (p < end && *p == '\r')
+            ++p;
+        if (p < end && *p == '\n')
+            ++p;
+    }
+    refs.Resize(count);
+
+    struct TLines
+    {
+        const TRefs& Refs;
+        const char* Base;
+        qsizetype Count() const { return Refs.Size(); }
+        QByteArrayView At(qsizetype i) const { return {Base + Refs[i].Offset, Refs[i].Size}; }
+    };
+    const TTextEncoding encoding =
+        bom ? TTextEncoding::Utf8
+            : EncodingForNewLines(QByteArrayView(base, used), TLines{refs, base});
+
+    // The sort works on this list's table: swap the new one in, and back on failure.
+    FRefs.Swap(refs);
+    QByteArray oldBuffer = FBuffer;
+    FBuffer = buffer;
+    bool changed = false;
+    try {
+        if (FSorted) {
+            const TCollation& collation = Collation();
+            if (collation.FastEligibleLines(QByteArrayView(base + start, end)))
+                changed = SortUniqueFast(base, count);
+            else
+                changed = SortUnique();
+        }
+    } catch (...) {
+        FRefs.Swap(refs);
+        FBuffer = oldBuffer;
+        throw;
+    }
+    // From here on nothing fails.
+    FRefs.ShrinkToFit();
+    refs.Clear();
+    oldBuffer.clear();
+    FAddedBlock.clear();
+    FAddedWaste = 0;
+    FEncoding = encoding;
     FBom = bom;
     FIgnored = data.size() - used;
-    const TSorted sorted = FSorted ? SortUnique(lines) : TSorted{};
     // A save writes the data back unchanged when the lines kept their order and every
     // one of them, the last included, ended with CR LF.
     qsizetype saved = start;
-    for (const QByteArray& line : std::as_const(lines))
-        saved += line.size() + 2;
-    FSavesAsLoaded = !sorted.Changed && FIgnored == 0 && saved == used;
-    FLines.swap(lines);
-    lines.clear(); // old views first, then their buffer
-    if (sorted.Changed)
-        buffer = sorted.Block;
-    FBuffer.swap(buffer);
-    buffer.clear();
+    for (qsizetype i = 0; i < FRefs.Size(); ++i)
+        saved += qsizetype(FRefs[i].Size) + 2;
+    FSavesAsLoaded = !changed && FIgnored == 0 && saved == used;
     LinesReset();
 }
 
@@ -459,20 +715,20 @@ void TStringList::LoadFromBytes(const QByteArray& data)
 // lose them at the next load, which reads them as the mark: a mark ahead of it keeps them.
 bool TStringList::WritesByteOrderMark() const
 {
-    return FBom || (!FLines.isEmpty() && FLines.first().startsWith(kUtf8Bom));
+    return FBom || (Count() > 0 && Line(0).startsWith(kUtf8Bom));
 }
 
 QByteArray TStringList::SaveToBytes() const
 {
     qsizetype size = 0;
-    for (const QByteArray& line : FLines)
-        size += line.size() + 2;
+    for (qsizetype i = 0; i < FRefs.Size(); ++i)
+        size += qsizetype(FRefs[i].Size & ~kAdded) + 2;
     QByteArray data;
     data.reserve(size + kUtf8Bom.size());
     if (WritesByteOrderMark())
         data.append(kUtf8Bom);
-    for (const QByteArray& line : FLines) {
-        data.append(line);
+    for (int i = 0; i < Count(); ++i) {
+        data.append(Line(i));
         data.append("\r\n", 2);
     }
     return data;
@@ -483,53 +739,55 @@ void TStringList::SaveToFile(const QString& fileName) const
     TSafeWriter writer(fileName);
     if (WritesByteOrderMark())
         writer.Write(kUtf8Bom);
-    // Lines that follow each other in the buffer, CR LF between them, as loaded or sorted,
-    // go out as one run straight from the buffer.
-    const char* const bufferStart = FBuffer.constData();
-    const char* const bufferEnd = bufferStart + FBuffer.size();
-    // Inside the buffer, with room for CR LF after it.
-    const auto inBuffer = [&](const QByteArray& line) {
-        return line.constData() >= bufferStart && line.constData() + line.size() + 2 <= bufferEnd;
+    // Lines that follow each other in one block, CR LF between them, as loaded or added,
+    // go out as one run straight from the block.
+    const auto crLfAfter = [this](TLineRef ref) {
+        const QByteArray& block = (ref.Size & kAdded) ? FAddedBlock : FBuffer;
+        const qsizetype end = qsizetype(ref.Offset) + (ref.Size & ~kAdded);
+        return end + 2 <= block.size() && block[end] == '\r' && block[end + 1] == '\n';
     };
-    const char* run = nullptr;
-    const char* runEnd = nullptr; // where the run's last line ends, before its CR LF
-    for (const QByteArray& line : FLines) {
-        const char* start = line.constData();
-        if (run && start == runEnd + 2 && runEnd[0] == '\r' && runEnd[1] == '\n' &&
-            inBuffer(line)) {
-            runEnd = start + line.size();
-            continue;
-        }
-        if (run) {
-            writer.Write(QByteArrayView(run, runEnd));
+    qsizetype i = 0;
+    const qsizetype n = FRefs.Size();
+    while (i < n) {
+        const TLineRef first = FRefs[i];
+        if (!crLfAfter(first)) {
+            writer.Write(View(first));
             writer.Write(QByteArrayView("\r\n", 2));
-            run = nullptr;
-        }
-        // A view into the buffer with room for CR LF after it may start a run.
-        if (inBuffer(line)) {
-            run = start;
-            runEnd = start + line.size();
+            ++i;
             continue;
         }
-        writer.Write(line);
-        writer.Write(QByteArrayView("\r\n", 2));
-    }
-    if (run) {
-        writer.Write(QByteArrayView(run, runEnd));
-        writer.Write(QByteArrayView("\r\n", 2));
+        // The run: each next line starts right after the last one's CR LF, in the same block.
+        const quint32 blockBit = first.Size & kAdded;
+        qsizetype end = qsizetype(first.Offset) + (first.Size & ~kAdded) + 2;
+        ++i;
+        while (i < n && (FRefs[i].Size & kAdded) == blockBit && FRefs[i].Offset == end &&
+               crLfAfter(FRefs[i])) {
+            end += (FRefs[i].Size & ~kAdded) + 2;
+            ++i;
+        }
+        const char* base = blockBit ? FAddedBlock.constData() : FBuffer.constData();
+        writer.Write(QByteArrayView(base + first.Offset, base + end));
     }
     writer.Commit();
 }
 
 bool TStringList::SameLines(const TStringList& other) const
 {
-    return FLines == other.FLines;
+    if (Count() != other.Count())
+        return false;
+    for (int i = 0; i < Count(); ++i) {
+        if (Line(i) != other.Line(i))
+            return false;
+    }
+    return true;
 }
 
 void TStringList::SwapLines(TStringList& other)
 {
-    FLines.swap(other.FLines);
+    FRefs.Swap(other.FRefs);
     FBuffer.swap(other.FBuffer);
+    FAddedBlock.swap(other.FAddedBlock);
+    std::swap(FAddedWaste, other.FAddedWaste);
     std::swap(FEncoding, other.FEncoding);
     std::swap(FBom, other.FBom);
     std::swap(FIgnored, other.FIgnored);

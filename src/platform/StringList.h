@@ -15,8 +15,9 @@ class TCollation;
 
 // A list of byte lines. In sorted mode it keeps its lines in the collation's order, finds
 // places by binary search and ignores a line equal to one present (that one keeps its case).
-// Lines loaded from a file are views into the file's bytes, which the list keeps; views
-// never leave the list (Get hands out an owning copy).
+// Lines loaded from a file stay in the file's bytes, which the list keeps, and lines added
+// later in one block of their own; the list holds only where each line stands. Views never
+// leave the list (Get hands out an owning copy). A load takes data under 2 GiB.
 class TStringList : public TStrings
 {
 public:
@@ -74,7 +75,7 @@ public:
 
 protected:
     const TCollation& Collation() const;
-    QByteArrayView Line(int index) const { return FLines[index]; }
+    QByteArrayView Line(int index) const { return View(FRefs[index]); }
     // Sorted by Compare; of lines that compare equal only the first stays.
     void SortKeepingFirst(QList<QByteArray>& lines) const;
     // Sorted list: deletes the lines at the doomed indexes (ascending), then adds the given
@@ -89,17 +90,63 @@ protected:
     virtual void LinesReset();
 
 private:
-    struct TSorted
+    // A line: where its bytes stand in the loaded buffer or, with kAdded set in Size, in the
+    // block of lines added since. Eight bytes, so a million lines cost 8 MB.
+    struct TLineRef
     {
-        bool Changed = false; // false: the lines were in order already, and stay
-        QByteArray Block;     // else the bytes the sorted lines now point into
+        quint32 Offset;
+        quint32 Size;
     };
-    TSorted SortUnique(QList<QByteArray>& lines) const;
-    void NoteAdded(const QByteArray& line);
+    static constexpr quint32 kAdded = 0x80000000u;
+
+    // The line table, in plain memory: a load fills it in place, sorts in room it reserves
+    // at its end and gives that room back without copying.
+    class TRefs
+    {
+    public:
+        TRefs() = default;
+        ~TRefs();
+        TRefs(const TRefs&) = delete;
+        TRefs& operator=(const TRefs&) = delete;
+        qsizetype Size() const { return FSize; }
+        TLineRef* Data() { return FData; }
+        const TLineRef* Data() const { return FData; }
+        const TLineRef& operator[](qsizetype index) const { return FData[index]; }
+        TLineRef& operator[](qsizetype index) { return FData[index]; }
+        void Reserve(qsizetype capacity); // throws std::bad_alloc
+        void Resize(qsizetype size);
+        void Insert(qsizetype index, TLineRef ref);
+        void Erase(qsizetype index);
+        void ShrinkToFit();
+        void Clear();
+        void Swap(TRefs& other) noexcept;
+
+    private:
+        TLineRef* FData = nullptr;
+        qsizetype FSize = 0;
+        qsizetype FCapacity = 0;
+    };
+
+    QByteArrayView View(TLineRef ref) const
+    {
+        const char* base = (ref.Size & kAdded) ? FAddedBlock.constData() : FBuffer.constData();
+        return {base + ref.Offset, qsizetype(ref.Size & ~kAdded)};
+    }
+    // Copies the line into the block of added lines.
+    TLineRef Store(QByteArrayView line);
+    void Forget(TLineRef ref);
+    // Drops the bytes of deleted added lines once they outweigh the live ones.
+    void CompactAdded();
+    // Sorts and drops later duplicates; true when the order changed.
+    bool SortUnique();
+    bool SortUniqueFast(const char* buffer, qsizetype count);
+    void NoteAdded(TLineRef ref);
 
     mutable const TCollation* FCollation = nullptr;
-    QList<QByteArray> FLines;
-    QByteArray FBuffer; // the loaded lines' bytes, which they point into
+    TRefs FRefs;
+    QByteArray FBuffer;     // the loaded bytes, which the lines point into
+    QByteArray FAddedBlock; // lines added since, each followed by CR LF
+    qsizetype FAddedWaste = 0;
     bool FSorted = false;
     TTextEncoding FEncoding = TTextEncoding::Utf8;
     bool FBom = false;

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // What SaveToFile writes, read back.
@@ -30,7 +32,9 @@ private slots:
     void loadSplitsLines();
     void sortedAddKeepsFirstOfEqualLines();
     void findReportsPlace();
+    void randomOrderLoadEqualsAddingOneByOne_data();
     void randomOrderLoadEqualsAddingOneByOne();
+    void addedLinesOutliveTheirBlocksCleanUp();
     void failedLoadKeepsOldLines();
     void unsortedListKeepsOrderAndDuplicates();
     void linesOutliveTheirFileBuffer();
@@ -109,17 +113,49 @@ void TestStringList::findReportsPlace()
 
 // The sorted load sorts once and keeps the first of each equal run; adding one by one must
 // end in the very same list, bytes and case included.
+void TestStringList::randomOrderLoadEqualsAddingOneByOne_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<int>("lines");
+    // Lines through ICU: non-ASCII, ignored controls, tabs.
+    QTest::newRow("mixed scripts and controls")
+        << QByteArrayList{"2001-05-03 ", "     05-03 ", "2001-05-0", "x",        "X",  "-",
+                          "'",           "\xc3\xa9",    "\xc3\x89",  "e",        "\t", "\x01",
+                          " ",           "\x7f",        "ss",        "\xc3\x9f", "a"}
+        << 3000;
+    // Printable ASCII only: the load sorts by ranks, nine characters at a time. Long shared
+    // prefixes and lines ending at and around each ninth character take it several deep.
+    QTest::newRow("printable ASCII, long shared prefixes")
+        << QByteArrayList{"2001-05-03 ",
+                          "     05-03 *",
+                          "Meeting with the team at ",
+                          "meeting WITH the team at ",
+                          "x",
+                          "X",
+                          "-",
+                          "'",
+                          " ",
+                          "a",
+                          "ab",
+                          "abcdefgh",
+                          "ABCDEFGHI",
+                          "012345678",
+                          "~"}
+        << 5000;
+    QTest::newRow("printable ASCII, few pieces: many repeats")
+        << QByteArrayList{"2001-05-03 team", "2001-05-03 TEAM", "-", " "} << 3000;
+}
+
+// However the lines come, a load keeps what adding them one by one in file order keeps.
 void TestStringList::randomOrderLoadEqualsAddingOneByOne()
 {
-    const QByteArrayList pieces = {
-        "2001-05-03 ", "     05-03 ", "2001-05-0", "x",        "X",  "-",
-        "'",           "\xc3\xa9",    "\xc3\x89",  "e",        "\t", "\x01",
-        " ",           "\x7f",        "ss",        "\xc3\x9f", "a"};
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(int, lines);
     QRandomGenerator random(11);
     QByteArray data;
     TStringList oneByOne;
     oneByOne.SetSorted(true);
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < lines; ++i) {
         QByteArray line;
         for (int j = random.bounded(5); j >= 0; --j)
             line += pieces[random.bounded(int(pieces.size()))];
@@ -132,11 +168,45 @@ void TestStringList::randomOrderLoadEqualsAddingOneByOne()
     QCOMPARE(loaded.Count(), oneByOne.Count());
     for (int i = 0; i < loaded.Count(); ++i)
         QCOMPARE(loaded.Get(i), oneByOne.Get(i));
+    QVERIFY(!loaded.SavesAsLoaded());
     // Saved and loaded again, a sorted file is taken as it is.
     TStringList again;
     again.SetSorted(true);
     again.LoadFromBytes(loaded.SaveToBytes());
     QCOMPARE(again.SaveToBytes(), loaded.SaveToBytes());
+    QVERIFY(again.SavesAsLoaded());
+}
+
+// Lines added and deleted over and over: their block drops what is deleted now and then,
+// and every line still reads and saves as it was added.
+void TestStringList::addedLinesOutliveTheirBlocksCleanUp()
+{
+    TStringList list;
+    list.SetSorted(true);
+    list.LoadFromBytes("2001-01-01 loaded\r\n2001-12-31 loaded\r\n");
+    const QByteArray filler(200, 'x');
+    QByteArrayList kept;
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray line = "2001-06-" + QByteArray::number(10 + i % 20) + " line " +
+                                QByteArray::number(i) + " " + filler;
+        list.Add(line);
+        if (i % 10 == 0) {
+            kept += line;
+            continue;
+        }
+        int index = -1;
+        QVERIFY(list.Find(line, index));
+        list.Delete(index);
+    }
+    QCOMPARE(list.Count(), 2 + int(kept.size()));
+    QByteArray expected = "2001-01-01 loaded\r\n";
+    std::sort(kept.begin(), kept.end(),
+              [&list](const QByteArray& a, const QByteArray& b) { return list.Compare(a, b) < 0; });
+    for (const QByteArray& line : kept)
+        expected += line + "\r\n";
+    expected += "2001-12-31 loaded\r\n";
+    QCOMPARE(list.SaveToBytes(), expected);
+    QCOMPARE(SavedFile(list), expected);
 }
 
 void TestStringList::failedLoadKeepsOldLines()
