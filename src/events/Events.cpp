@@ -126,7 +126,7 @@ bool TEvents::EventOnDate(const QByteArray& line, TDateTime date) const
 
 void TEvents::DeleteEvents(TDateTime date)
 {
-    if (Sorted() && !FYearly.contains(MonthDayOf(date)) && !FDated.contains(int(date)))
+    if (Sorted() && !FYearly.Contains(MonthDayOf(date)) && !FDated.Contains(int(date)))
         return;
     const QByteArray dateText = DateText(date);
     DeleteWhere([&](QByteArrayView line) { return OnDate(line, dateText); });
@@ -202,7 +202,7 @@ void TEvents::SetEvents(const TStrings& lines, TDateTime date)
 std::vector<qsizetype> TEvents::DayLines(TDateTime date) const
 {
     std::vector<qsizetype> day;
-    if (!FYearly.contains(MonthDayOf(date)) && !FDated.contains(int(date)))
+    if (!FYearly.Contains(MonthDayOf(date)) && !FDated.Contains(int(date)))
         return day;
     const QByteArray dateText = DateText(date);
     const int count = TStringList::Count();
@@ -228,9 +228,9 @@ TEventKind TEvents::EventKind(TDateTime date) const
 {
     if (!Sorted())
         return ScanEventKind(date);
-    if (FYearly.value(MonthDayOf(date)) > 0)
+    if (FYearly.Value(MonthDayOf(date)) > 0)
         return ekYearly;
-    if (FDated.value(int(date)) > 0)
+    if (FDated.Value(int(date)) > 0)
         return ekDated;
     return ekNone;
 }
@@ -250,7 +250,7 @@ TEventKind TEvents::ScanEventKind(TDateTime date) const
 void TEvents::Tally(QByteArrayView line, int delta)
 {
     const QByteArrayView prefix = DatePrefix(line);
-    QHash<int, int>* counts = nullptr;
+    TDayCounts* counts = nullptr;
     int key = 0;
     if (YearlyPrefix(prefix)) {
         key = MonthDayKey(MonthDay(prefix));
@@ -261,10 +261,7 @@ void TEvents::Tally(QByteArrayView line, int delta)
     }
     if (!counts)
         return;
-    int& n = (*counts)[key];
-    n += delta;
-    if (n <= 0)
-        counts->remove(key);
+    counts->Add(key, delta);
 }
 
 void TEvents::LineAdded(QByteArrayView line)
@@ -472,8 +469,17 @@ bool TEvents::Refresh(const QString& fileName)
 
 void TEvents::LinesReset()
 {
-    FYearly.clear();
-    FDated.clear();
+    FYearly.Clear();
+    FDated.Clear();
+    // The days first: the table then takes them without growing.
+    const int lines = TStringList::Count();
+    qsizetype days = lines > 0 ? 1 : 0;
+    for (int i = 1; i < lines; ++i) {
+        const QByteArrayView line = Line(i), before = Line(i - 1);
+        days += line.size() < 10 || before.size() < 10 ||
+                std::memcmp(line.data(), before.data(), 10) != 0;
+    }
+    FDated.Reserve(days);
     // Sorted lines come in runs of one prefix (the events of one day): each run is tallied
     // once.
     const int count = TStringList::Count();

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "DateTime.h"
+#include "DayCounts.h"
 #include "EventKind.h"
 #include "FileStamp.h"
 #include "StringList.h"
 
 #include <QByteArray>
-#include <QHash>
 
 class TCollation;
 
@@ -83,8 +83,8 @@ private:
     // How many lines match each month-day (yearly) and each date (dated). Every yearly line
     // that matches a day sorts ahead of every dated one, so these answer EventKind as the
     // scan does.
-    QHash<int, int> FYearly;
-    QHash<int, int> FDated;
+    TDayCounts FYearly;
+    TDayCounts FDated;
 
     // The base. A new store's is a missing file: whatever a save then finds is theirs.
     TFileStamp FBase;

@@ -15,6 +15,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // POSIX "ll_CC.charset@modifier" down to an ICU "ll_CC", dropping any keywords.
@@ -128,23 +132,28 @@ bool TCollation::FastEligibleLines(QByteArrayView data) const
         return b == '\r' || b == '\n' || (b < 0x80 && FRank[b] != 0);
     };
     if (FPrintableRanked) {
-        // Eight bytes at a time while all are printable ASCII; a word with anything else
-        // (mostly a line end) is looked at byte by byte.
-        constexpr quint64 kOnes = 0x0101010101010101u;
-        constexpr quint64 kHighs = 0x8080808080808080u;
-        while (end - p >= 8) {
-            quint64 word;
-            std::memcpy(&word, p, 8);
-            const quint64 below = (word - kOnes * 0x20) & ~word & kHighs;      // < 0x20 or >= 0x80
-            const quint64 delOrHigh = ((word + kOnes * 0x01) | word) & kHighs; // >= 0x7F
-            if ((below | delOrHigh) != 0) {
-                for (int i = 0; i < 8; ++i) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: every byte outside blank to tilde must be CR or LF.
+        const __m128i blank = _mm_set1_epi8(0x20);
+        const __m128i tilde = _mm_set1_epi8(0x7E);
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        while (end - p >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // Signed compares: bytes from 0x80 up count as negative, so below the blank.
+            const __m128i outside =
+                _mm_or_si128(_mm_cmplt_epi8(chunk, blank), _mm_cmpgt_epi8(chunk, tilde));
+            const __m128i lineEnd =
+                _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf));
+            if (_mm_movemask_epi8(outside) != _mm_movemask_epi8(lineEnd)) {
+                for (int i = 0; i < 16; ++i) {
                     if (!byteEligible(p[i]))
                         return false;
                 }
             }
-            p += 8;
+            p += 16;
         }
+#endif
     }
     for (; p < end; ++p) {
         if (!byteEligible(*p))

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "Memory.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+// How many lines fall on each day: a flat table with open addressing, as a big diary has
+// hundreds of thousands of days and filling a general hash for them cost more than the
+// rest of the load. Keys are day numbers (or month-day keys); counts stay above zero, a
+// day whose count falls to zero is gone.
+class TDayCounts
+{
+public:
+    bool Contains(int key) const { return Find(key) >= 0; }
+    int Value(int key) const
+    {
+        const qsizetype slot = Find(key);
+        return slot < 0 ? 0 : FSlots[size_t(slot)].Count;
+    }
+    qsizetype Size() const { return FUsed; }
+
+    // Room for this many keys without growing: a load counts its days first.
+    void Reserve(qsizetype keys)
+    {
+        if ((keys + 1) * 4 > Capacity() * 3)
+            Rehash(SizeFor(keys));
+    }
+
+    void Add(int key, int delta)
+    {
+        if (delta == 0)
+            return;
+        if ((FUsed + 1) * 4 > Capacity() * 3)
+            Rehash(std::max<size_t>(64, FSize * 2));
+        const size_t mask = FSize - 1;
+        for (size_t slot = Home(key);; slot = (slot + 1) & mask) {
+            TSlot& here = FSlots[slot];
+            if (here.Key == key) {
+                here.Count += delta;
+                if (here.Count <= 0)
+                    Erase(slot);
+                return;
+            }
+            if (here.Key == kEmpty) {
+                if (delta > 0) {
+                    here = {key, delta};
+                    ++FUsed;
+                }
+                return;
+            }
+        }
+    }
+
+    void Clear()
+    {
+        FSlots.reset();
+        FSize = 0;
+        FUsed = 0;
+    }
+
+private:
+    static constexpr int kEmpty = INT_MIN; // no day number or month-day key
+    struct TSlot
+    {
+        int Key = kEmpty;
+        int Count = 0;
+    };
+
+    // Fibonacci hashing spreads the consecutive day numbers of a diary over the table.
+    size_t Home(int key) const { return (quint32(key) * 0x9E3779B1u) >> FShift; }
+
+    qsizetype Capacity() const { return qsizetype(FSize); }
+
+    static size_t SizeFor(qsizetype keys)
+    {
+        size_t size = 64;
+        while (qsizetype(size) * 3 < (keys + 1) * 4)
+            size *= 2;
+        return size;
+    }
+
+    qsizetype Find(int key) const
+    {
+        if (FSize == 0)
+            return -1;
+        const size_t mask = FSize - 1;
+        for (size_t slot = Home(key);; slot = (slot + 1) & mask) {
+            if (FSlots[slot].Key == key)
+                return qsizetype(slot);
+            if (FSlots[slot].Key == kEmpty)
+                return -1;
+        }
+    }
+
+    void Rehash(size_t size)
+    {
+        // Plain memory with huge pages: a table for a big diary fills megabytes at once.
+        auto* table = static_cast<TSlot*>(std::malloc(size * sizeof(TSlot)));
+        if (!table)
+            throw std::bad_alloc();
+        AdviseHugePages(table, size * sizeof(TSlot));
+        std::uninitialized_fill_n(table, size, TSlot{});
+        TSlots old(table);
+        old.swap(FSlots);
+        const size_t oldSize = FSize;
+        FSize = size;
+        FShift = 32;
+        for (size_t s = size; s > 1; s >>= 1)
+            --FShift;
+        FUsed = 0;
+        for (size_t i = 0; i < oldSize; ++i) {
+            if (old[i].Key != kEmpty)
+                Add(old[i].Key, old[i].Count);
+        }
+    }
+
+    // Backward shift: the entries after the gap that may move into it do, so every entry
+    // stays reachable from its home without markers of deleted ones.
+    void Erase(size_t gap)
+    {
+        const size_t mask = FSize - 1;
+        for (size_t next = (gap + 1) & mask; FSlots[next].Key != kEmpty; next = (next + 1) & mask) {
+            const size_t home = Home(FSlots[next].Key);
+            // The entry may fill the gap when its home is not cyclically in (gap, next].
+            const bool homeBetween =
+                gap <= next ? (home > gap && home <= next) : (home > gap || home <= next);
+            if (!homeBetween) {
+                FSlots[gap] = FSlots[next];
+                gap = next;
+            }
+        }
+        FSlots[gap] = TSlot{};
+        --FUsed;
+    }
+
+    struct TFree
+    {
+        void operator()(TSlot* table) const { std::free(table); }
+    };
+    using TSlots = std::unique_ptr<TSlot[], TFree>;
+    TSlots FSlots;
+    size_t FSize = 0; // a power of two, or 0
+    int FShift = 32;
+    qsizetype FUsed = 0;
+};
