@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
-// How many lines fall on each day: a flat table with open addressing, as a big diary has
-// hundreds of thousands of days and filling a general hash for them cost more than the
-// rest of the load. Keys are day numbers (or month-day keys); counts stay above zero, a
-// day whose count falls to zero is gone.
-class TDayCounts
+// Counts by key in a flat table with open addressing. Counts stay above zero: a key whose
+// count falls to zero is gone.
+class TDayHash
 {
 public:
     bool Contains(int key) const { return Find(key) >= 0; }
@@ -24,13 +24,6 @@ public:
         return slot < 0 ? 0 : FSlots[size_t(slot)].Count;
     }
     qsizetype Size() const { return FUsed; }
-
-    // Room for this many keys without growing: a load counts its days first.
-    void Reserve(qsizetype keys)
-    {
-        if ((keys + 1) * 4 > Capacity() * 3)
-            Rehash(SizeFor(keys));
-    }
 
     void Add(int key, int delta)
     {
@@ -76,14 +69,6 @@ private:
     size_t Home(int key) const { return (quint32(key) * 0x9E3779B1u) >> FShift; }
 
     qsizetype Capacity() const { return qsizetype(FSize); }
-
-    static size_t SizeFor(qsizetype keys)
-    {
-        size_t size = 64;
-        while (qsizetype(size) * 3 < (keys + 1) * 4)
-            size *= 2;
-        return size;
-    }
 
     qsizetype Find(int key) const
     {
@@ -148,4 +133,69 @@ private:
     size_t FSize = 0; // a power of two, or 0
     int FShift = 32;
     qsizetype FUsed = 0;
+};
+
+// How many lines fall on each day, by day number (or month-day key). A big diary has
+// hundreds of thousands of days, and a store sorted by date meets them in ascending order:
+// those go into a sorted array, written in sequence and searched by halves, and the rest
+// (days added later, keys out of order) into a hash. No key is in both.
+class TDayCounts
+{
+public:
+    bool Contains(int key) const { return Value(key) > 0; }
+    int Value(int key) const
+    {
+        const TEntry* entry = InBase(key);
+        return entry ? entry->Count : FMore.Value(key);
+    }
+    qsizetype Size() const { return FBaseLive + FMore.Size(); }
+
+    // While counting afresh, after Clear: a key above every one so far goes to the array.
+    void Append(int key, int count)
+    {
+        if (count <= 0)
+            return;
+        if (FBase.empty() || key > FBase.back().Key) {
+            FBase.push_back({key, count});
+            ++FBaseLive;
+            return;
+        }
+        Add(key, count);
+    }
+
+    void Add(int key, int delta)
+    {
+        if (TEntry* entry = InBase(key)) {
+            const bool wasLive = entry->Count > 0;
+            entry->Count = std::max(0, entry->Count + delta);
+            FBaseLive += int(entry->Count > 0) - int(wasLive);
+            return;
+        }
+        FMore.Add(key, delta);
+    }
+
+    void Clear()
+    {
+        FBase.clear();
+        FBaseLive = 0;
+        FMore.Clear();
+    }
+
+private:
+    struct TEntry
+    {
+        int Key;
+        int Count; // zero: no line, the key kept so that it stays out of the hash
+    };
+    const TEntry* InBase(int key) const
+    {
+        const auto it = std::lower_bound(FBase.begin(), FBase.end(), key,
+                                         [](const TEntry& e, int k) { return e.Key < k; });
+        return it != FBase.end() && it->Key == key ? &*it : nullptr;
+    }
+    TEntry* InBase(int key) { return const_cast<TEntry*>(std::as_const(*this).InBase(key)); }
+
+    std::vector<TEntry> FBase;
+    qsizetype FBaseLive = 0;
+    TDayHash FMore;
 };

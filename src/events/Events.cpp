@@ -247,7 +247,7 @@ TEventKind TEvents::ScanEventKind(TDateTime date) const
     return ekNone;
 }
 
-void TEvents::Tally(QByteArrayView line, int delta)
+void TEvents::Tally(QByteArrayView line, int delta, bool afresh)
 {
     const QByteArrayView prefix = DatePrefix(line);
     TDayCounts* counts = nullptr;
@@ -261,7 +261,10 @@ void TEvents::Tally(QByteArrayView line, int delta)
     }
     if (!counts)
         return;
-    counts->Add(key, delta);
+    if (afresh)
+        counts->Append(key, delta);
+    else
+        counts->Add(key, delta);
 }
 
 void TEvents::LineAdded(QByteArrayView line)
@@ -471,15 +474,6 @@ void TEvents::LinesReset()
 {
     FYearly.Clear();
     FDated.Clear();
-    // The days first: the table then takes them without growing.
-    const int lines = TStringList::Count();
-    qsizetype days = lines > 0 ? 1 : 0;
-    for (int i = 1; i < lines; ++i) {
-        const QByteArrayView line = Line(i), before = Line(i - 1);
-        days += line.size() < 10 || before.size() < 10 ||
-                std::memcmp(line.data(), before.data(), 10) != 0;
-    }
-    FDated.Reserve(days);
     // Sorted lines come in runs of one prefix (the events of one day): each run is tallied
     // once.
     const int count = TStringList::Count();
@@ -491,7 +485,7 @@ void TEvents::LinesReset()
                    std::memcmp(Line(next).data(), line.data(), 10) == 0)
                 ++next;
         }
-        Tally(line, next - i);
+        Tally(line, next - i, true);
         i = next;
     }
 }

@@ -70,7 +70,8 @@ protected:
 private:
     TEventKind ScanEventKind(TDateTime date) const;
     std::vector<qsizetype> DayLines(TDateTime date) const;
-    void Tally(QByteArrayView line, int delta);
+    // Afresh: counting all lines in store order, after the counts were cleared.
+    void Tally(QByteArrayView line, int delta, bool afresh = false);
 
     void Track(QByteArrayView line, bool added);
     qsizetype Place(const QList<QByteArray>& lines, QByteArrayView line, bool& found) const;

@@ -18,24 +18,30 @@ void TestDayCounts::agreesWithAPlainMapThroughAddsAndRemovals_data()
 {
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("keys");
-    QTest::addColumn<int>("reserved");
+    QTest::addColumn<int>("appended");
     // Few keys in a small table: long probe chains that wrap around its end, where a
     // removal must pull the right entries back.
     QTest::newRow("consecutive days, crowded") << 45000 << 60 << 0;
     QTest::newRow("days before the epoch") << -700000 << 300 << 0;
     QTest::newRow("month-day keys") << 101 << 1300 << 0;
-    QTest::newRow("reserved first, then grown past it") << 1 << 3000 << 100;
+    // Counted afresh first, as a load does, some keys out of order; then changed.
+    QTest::newRow("counted afresh, then changed") << 1 << 3000 << 1500;
 }
 
 void TestDayCounts::agreesWithAPlainMapThroughAddsAndRemovals()
 {
     QFETCH(int, first);
     QFETCH(int, keys);
-    QFETCH(int, reserved);
+    QFETCH(int, appended);
     TDayCounts counts;
-    counts.Reserve(reserved);
     std::map<int, int> expected;
     QRandomGenerator random(7);
+    for (int i = 0; i < appended; ++i) {
+        const int key = first + (i % 7 == 6 ? random.bounded(keys) : 2 * i);
+        const int count = 1 + random.bounded(3);
+        counts.Append(key, count);
+        expected[key] += count;
+    }
     for (int step = 0; step < 20000; ++step) {
         const int key = first + random.bounded(keys);
         // Mostly adds early, mostly removals late: the table fills, then empties.
