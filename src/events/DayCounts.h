@@ -150,7 +150,9 @@ public:
     }
     qsizetype Size() const { return FBaseLive + FMore.Size(); }
 
-    // While counting afresh, after Clear: a key above every one so far goes to the array.
+    // Counting afresh, after Clear: room for this many keys in ascending order.
+    void ReserveAscending(qsizetype keys) { FBase.reserve(size_t(keys)); }
+    // Counting afresh, after Clear: a key above every one so far goes to the array.
     void Append(int key, int count)
     {
         if (count <= 0)

@@ -475,8 +475,9 @@ void TEvents::LinesReset()
     FYearly.Clear();
     FDated.Clear();
     // Sorted lines come in runs of one prefix (the events of one day): each run is tallied
-    // once.
+    // once. Room for a day per line costs only address space where days are fewer.
     const int count = TStringList::Count();
+    FDated.ReserveAscending(count);
     for (int i = 0; i < count;) {
         const QByteArrayView line = Line(i);
         int next = i + 1;

@@ -26,13 +26,6 @@ bool IsView(const QByteArray& line)
     return !line.isEmpty() && !const_cast<QByteArray&>(line).data_ptr().d_ptr();
 }
 
-// The end of what a load reads: the first NUL, or the end of the data.
-qsizetype DataEnd(const QByteArray& data)
-{
-    const void* nul = std::memchr(data.constData(), '\0', size_t(data.size()));
-    return nul ? static_cast<const char*>(nul) - data.constData() : data.size();
-}
-
 // Where the next CR or LF stands at or after p, or end.
 const char* NextLineEnd(const char* p, const char* end)
 {
@@ -53,19 +46,34 @@ const char* NextLineEnd(const char* p, const char* end)
     return p;
 }
 
-// How many CR and LF bytes: at least the number of lines, less one.
-qsizetype CountLineEnds(const char* p, const char* end)
+// What a load reads: the data up to its first NUL, and how many CR and LF bytes that holds
+// (at least the number of lines, less one). One pass for both.
+struct TScan
 {
+    qsizetype Used;
+    qsizetype LineEnds;
+};
+
+TScan ScanData(const char* const data, const qsizetype size)
+{
+    const char* p = data;
+    const char* const end = data + size;
     qsizetype count = 0;
 #if defined(__SSE2__)
+    const __m128i nul = _mm_setzero_si128();
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     // Each compare gives -1 in the bytes that match; up to 255 of them are summed per byte
-    // lane before the lanes are added up.
-    while (end - p >= 16) {
+    // lane before the lanes are added up. A chunk with a NUL is left to the byte loop.
+    bool nulAhead = false;
+    while (!nulAhead && end - p >= 16) {
         __m128i sums = _mm_setzero_si128();
         for (int round = 0; round < 255 && end - p >= 16; ++round, p += 16) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)) != 0) {
+                nulAhead = true;
+                break;
+            }
             sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(chunk, cr));
             sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(chunk, lf));
         }
@@ -73,9 +81,9 @@ qsizetype CountLineEnds(const char* p, const char* end)
         count += _mm_cvtsi128_si32(total) + _mm_extract_epi16(total, 4);
     }
 #endif
-    for (; p < end; ++p)
+    for (; p < end && *p != '\0'; ++p)
         count += *p == '\r' || *p == '\n';
-    return count;
+    return {p - data, count};
 }
 
 // Windows-1252 only for data that has non-ASCII bytes and no line of non-ASCII UTF-8.
@@ -637,7 +645,8 @@ void TStringList::LoadFromFile(const QString& fileName)
 
 void TStringList::LoadFromBytes(const QByteArray& data)
 {
-    const qsizetype used = DataEnd(data);
+    const TScan scan = ScanData(data.constData(), data.size());
+    const qsizetype used = scan.Used;
     const bool bom = QByteArrayView(data).first(used).startsWith(kUtf8Bom);
     const qsizetype start = bom ? kUtf8Bom.size() : 0;
     if (used > kMaxBlock)
@@ -653,7 +662,7 @@ void TStringList::LoadFromBytes(const QByteArray& data)
     // Room for every line twice over: a sort turns the entries into items of twice their
     // size in place. Pages never touched cost nothing and are given back after.
     TRefs refs;
-    const qsizetype most = CountLineEnds(base + start, end) + 1;
+    const qsizetype most = scan.LineEnds + 1;
     refs.Reserve(2 * most);
     AdviseHugePages(refs.Data(), size_t(2 * most) * sizeof(TLineRef));
     refs.Resize(most);
@@ -676,9 +685,12 @@ void TStringList::LoadFromBytes(const QByteArray& data)
         qsizetype Count() const { return Refs.Size(); }
         QByteArrayView At(qsizetype i) const { return {Base + Refs[i].Offset, Refs[i].Size}; }
     };
+    // Printable ASCII, as most diaries are, needs no check of its encoding.
+    const bool printable =
+        FSorted && Collation().FastEligibleLines(QByteArrayView(base + start, end));
     const TTextEncoding encoding =
-        bom ? TTextEncoding::Utf8
-            : EncodingForNewLines(QByteArrayView(base, used), TLines{refs, base});
+        bom || printable ? TTextEncoding::Utf8
+                         : EncodingForNewLines(QByteArrayView(base, used), TLines{refs, base});
 
     // The sort works on this list's table: swap the new one in, and back on failure.
     FRefs.Swap(refs);
@@ -686,13 +698,10 @@ void TStringList::LoadFromBytes(const QByteArray& data)
     FBuffer = buffer;
     bool changed = false;
     try {
-        if (FSorted) {
-            const TCollation& collation = Collation();
-            if (collation.FastEligibleLines(QByteArrayView(base + start, end)))
-                changed = SortUniqueFast(base, count);
-            else
-                changed = SortUnique();
-        }
+        if (printable)
+            changed = SortUniqueFast(base, count);
+        else if (FSorted)
+            changed = SortUnique();
     } catch (...) {
         FRefs.Swap(refs);
         FBuffer = oldBuffer;

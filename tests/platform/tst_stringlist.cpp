@@ -68,6 +68,25 @@ void TestStringList::loadSplitsLines_data()
         << QByteArray("a\r\n\0b", 5) << QByteArrayList{"a"};
     QTest::newRow("NUL first") << QByteArray("\0a", 2) << QByteArrayList{};
     QTest::newRow("blanks and tabs kept") << QByteArray(" a\t \r\n") << QByteArrayList{" a\t "};
+    // Long data is scanned in wide blocks: line ends and a NUL anywhere in them.
+    QByteArray data;
+    QByteArrayList lines;
+    QRandomGenerator random(5);
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray line(random.bounded(41), char('a' + i % 26));
+        data += line + (random.bounded(2) ? "\r\n" : "\n");
+        lines += line;
+    }
+    QTest::newRow("thousands of lines, short and long") << data << lines;
+    data.clear();
+    lines.clear();
+    for (int i = 0; i < 109; ++i) {
+        data += "abcdefghij\r\n";
+        lines += "abcdefghij";
+    }
+    data += "last";
+    lines += "last";
+    QTest::newRow("NUL deep inside") << data + '\0' + QByteArray("tail\r\n").repeated(100) << lines;
 }
 
 // Unsorted, so the split itself shows.
