@@ -479,6 +479,9 @@ void TEvents::LinesReset()
     const int count = TStringList::Count();
     FDated.ReserveAscending(count);
     for (int i = 0; i < count;) {
+        // Lines sorted at their load may lie all over its bytes: ask for them ahead.
+        if (i + 16 < count)
+            __builtin_prefetch(Line(i + 16).data());
         const QByteArrayView line = Line(i);
         int next = i + 1;
         if (line.size() >= 10) {

@@ -587,35 +587,59 @@ bool TStringList::SortUniqueFast(const char* buffer, qsizetype count)
     const auto less = [](const TLoadItem& a, const TLoadItem& b) {
         return a.Key != b.Key ? a.Key < b.Key : a.Offset < b.Offset;
     };
+    // The items still tied, a level at a time: every span of a level is tied up to the
+    // same depth.
     struct TSpan
     {
-        qsizetype Begin, End, Depth;
+        quint32 Begin, End;
     };
-    std::vector<TSpan> spans{{0, count, 0}};
-    while (!spans.empty()) {
-        const TSpan span = spans.back();
-        spans.pop_back();
-        if (span.Depth > 0) {
-            for (qsizetype i = span.Begin; i < span.End; ++i)
-                items[i].Key = collation.PackedRanks(
-                    QByteArrayView(buffer + items[i].Offset, items[i].Size), span.Depth);
-        }
-        std::sort(items + span.Begin, items + span.End, less);
-        for (qsizetype i = span.Begin; i < span.End;) {
-            qsizetype j = i + 1;
-            while (j < span.End && items[j].Key == items[i].Key)
-                ++j;
-            if (j - i > 1) {
-                if ((items[i].Key & 0x7F) == 0) {
-                    // Every line ends inside these ranks: they are one line, first kept.
-                    for (qsizetype k = i + 1; k < j; ++k)
-                        items[k].Key = kRepeat;
-                } else {
-                    spans.push_back({i, j, span.Depth + TCollation::kPackedRanks});
+    std::vector<TSpan> level{{0, quint32(count)}};
+    std::vector<TSpan> next;
+    for (qsizetype depth = 0; !level.empty(); depth += TCollation::kPackedRanks) {
+        if (depth > 0) {
+            // The next ranks of every tied line, in one sweep. Sorted by their start, the
+            // lines lie all over the buffer: each is asked for well before its turn, so the
+            // memory's delays overlap instead of adding up.
+            constexpr int kAhead = 16;
+            size_t aheadSpan = 0;
+            qsizetype ahead = level[0].Begin;
+            const auto fetchAhead = [&] {
+                if (aheadSpan >= level.size())
+                    return;
+                __builtin_prefetch(buffer + items[ahead].Offset + depth);
+                if (++ahead >= level[aheadSpan].End && ++aheadSpan < level.size())
+                    ahead = level[aheadSpan].Begin;
+            };
+            for (int k = 0; k < kAhead; ++k)
+                fetchAhead();
+            for (const TSpan& span : level) {
+                for (qsizetype i = span.Begin; i < span.End; ++i) {
+                    fetchAhead();
+                    items[i].Key = collation.PackedRanks(
+                        QByteArrayView(buffer + items[i].Offset, items[i].Size), depth);
                 }
             }
-            i = j;
         }
+        next.clear();
+        for (const TSpan& span : level) {
+            std::sort(items + span.Begin, items + span.End, less);
+            for (qsizetype i = span.Begin; i < span.End;) {
+                qsizetype j = i + 1;
+                while (j < span.End && items[j].Key == items[i].Key)
+                    ++j;
+                if (j - i > 1) {
+                    if ((items[i].Key & 0x7F) == 0) {
+                        // Every line ends inside these ranks: they are one line, first kept.
+                        for (qsizetype k = i + 1; k < j; ++k)
+                            items[k].Key = kRepeat;
+                    } else {
+                        next.push_back({quint32(i), quint32(j)});
+                    }
+                }
+                i = j;
+            }
+        }
+        level.swap(next);
     }
     bool changed = false;
     qsizetype kept = 0;
