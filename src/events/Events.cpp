@@ -1,5 +1,6 @@
 #include "Events.h"
 
+#include "Collation.h"
 #include "DiaryLock.h"
 #include "Encoding.h"
 #include "Files.h"
@@ -198,13 +199,47 @@ void TEvents::SetEvents(const TStrings& lines, TDateTime date)
     ReplaceLines(day, wanted);
 }
 
+// Ordered by ranks, every yearly line written with five blanks: a date's lines are the
+// ones that start with its date text or with five blanks and its month-day, and each kind
+// stands together in the store.
+bool TEvents::DaysFoundByHalves() const
+{
+    return OrderedByRanks() && FOddYearly == 0;
+}
+
+void TEvents::AddLinesStartingWith(QByteArrayView prefix, std::vector<qsizetype>& day) const
+{
+    const TCollation& collation = Collation();
+    int lo = 0, hi = TStringList::Count();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (collation.CompareAscii(Line(mid), prefix) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    // Blanks, digits and hyphens have no case: equal ranks are equal bytes.
+    for (int i = lo; i < TStringList::Count() && Line(i).startsWith(prefix); ++i)
+        day.push_back(i);
+}
+
 // The indexes of the date's lines, in store order.
 std::vector<qsizetype> TEvents::DayLines(TDateTime date) const
 {
     std::vector<qsizetype> day;
-    if (!FYearly.Contains(MonthDayOf(date)) && !FDated.Contains(int(date)))
+    const bool yearly = FYearly.Contains(MonthDayOf(date));
+    const bool dated = FDated.Contains(int(date));
+    if (!yearly && !dated)
         return day;
     const QByteArray dateText = DateText(date);
+    if (DaysFoundByHalves()) {
+        if (yearly)
+            AddLinesStartingWith(QByteArray("     ").append(MonthDay(dateText)), day);
+        if (dated)
+            AddLinesStartingWith(dateText, day);
+        std::sort(day.begin(), day.end());
+        return day;
+    }
     const int count = TStringList::Count();
     for (int i = 0; i < count; ++i) {
         if (OnDate(Line(i), dateText))
@@ -215,6 +250,11 @@ std::vector<qsizetype> TEvents::DayLines(TDateTime date) const
 
 void TEvents::GetEvents(TStrings& lines, TDateTime date) const
 {
+    if (DaysFoundByHalves()) {
+        for (const qsizetype index : DayLines(date))
+            lines.Add(EventText(Line(int(index))).toByteArray());
+        return;
+    }
     const QByteArray dateText = DateText(date);
     const int count = TStringList::Count();
     for (int i = 0; i < count; ++i) {
@@ -254,8 +294,11 @@ void TEvents::Tally(QByteArrayView line, int delta, bool afresh)
     int key = 0;
     if (YearlyPrefix(prefix)) {
         key = MonthDayKey(MonthDay(prefix));
-        if (key != 0)
+        if (key != 0) {
             counts = &FYearly;
+            if (std::memcmp(line.data(), "     ", 5) != 0)
+                FOddYearly += delta;
+        }
     } else if (DateOfText(prefix, key)) {
         counts = &FDated;
     }
@@ -474,6 +517,7 @@ void TEvents::LinesReset()
 {
     FYearly.Clear();
     FDated.Clear();
+    FOddYearly = 0;
     // Sorted lines come in runs of one prefix (the events of one day): each run is tallied
     // once. Room for a day per line costs only address space where days are fewer.
     const int count = TStringList::Count();

@@ -70,6 +70,8 @@ protected:
 private:
     TEventKind ScanEventKind(TDateTime date) const;
     std::vector<qsizetype> DayLines(TDateTime date) const;
+    bool DaysFoundByHalves() const;
+    void AddLinesStartingWith(QByteArrayView prefix, std::vector<qsizetype>& day) const;
     // Afresh: counting all lines in store order, after the counts were cleared.
     void Tally(QByteArrayView line, int delta, bool afresh = false);
 
@@ -86,6 +88,9 @@ private:
     // scan does.
     TDayCounts FYearly;
     TDayCounts FDated;
+    // Yearly lines that start with other than five blanks (tabs, say): they stand apart
+    // from the others in the store's order.
+    int FOddYearly = 0;
 
     // The base. A new store's is a missing file: whatever a save then finds is theirs.
     TFileStamp FBase;

@@ -427,6 +427,8 @@ void TStringList::NoteAdded(TLineRef ref)
 {
     FSavesAsLoaded = false;
     const QByteArrayView line = View(ref);
+    if (FAllFast && FSorted && !Collation().FastEligible(line))
+        FAllFast = false;
     // A line of non-ASCII UTF-8 makes the list no longer Windows-1252 alone.
     if (FEncoding == TTextEncoding::Windows1252 && !IsAscii(line) && IsValidUtf8(line))
         FEncoding = TTextEncoding::Utf8;
@@ -465,6 +467,7 @@ void TStringList::Clear()
     FAddedBlock.clear();
     FAddedWaste = 0;
     FSavesAsLoaded = false;
+    FAllFast = true;
     LinesReset();
 }
 
@@ -476,6 +479,9 @@ void TStringList::SetSorted(bool sorted)
     if (sorted) {
         if (SortUnique())
             FSavesAsLoaded = false;
+        FAllFast = true;
+        for (int i = 0; FAllFast && i < Count(); ++i)
+            FAllFast = Collation().FastEligible(Line(i));
         LinesReset();
     }
 }
@@ -740,6 +746,7 @@ void TStringList::LoadFromBytes(const QByteArray& data)
     FEncoding = encoding;
     FBom = bom;
     FIgnored = data.size() - used;
+    FAllFast = printable;
     // A save writes the data back unchanged when the lines kept their order and every
     // one of them, the last included, ended with CR LF.
     qsizetype saved = start;
@@ -830,6 +837,7 @@ void TStringList::SwapLines(TStringList& other)
     std::swap(FBom, other.FBom);
     std::swap(FIgnored, other.FIgnored);
     std::swap(FSavesAsLoaded, other.FSavesAsLoaded);
+    std::swap(FAllFast, other.FAllFast);
     LinesReset();
     other.LinesReset();
 }

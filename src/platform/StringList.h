@@ -68,6 +68,10 @@ public:
     bool SavesAsLoaded() const { return FSavesAsLoaded; }
 
     int Compare(QByteArrayView a, QByteArrayView b) const;
+    // Sorted, and every line FastEligible for the collation: the order is then the ranks'
+    // alone, and the lines that start with the same bytes stand together. (Stays false
+    // from the first other line to the next load.)
+    bool OrderedByRanks() const { return FSorted && FAllFast; }
     // Exact bytes, line by line.
     bool SameLines(const TStringList& other) const;
     // Trades lines, their bytes and their encoding with another list; sorted modes stay.
@@ -152,4 +156,5 @@ private:
     bool FBom = false;
     qsizetype FIgnored = 0;
     bool FSavesAsLoaded = false;
+    bool FAllFast = true;
 };

@@ -104,6 +104,8 @@ private slots:
     void fileLoadsAndSavesByteForByte();
     void failedSaveKeepsStoreAndFile();
     void eventKindAgreesWithScan();
+    void dayQueriesAgreeWithAScan_data();
+    void dayQueriesAgreeWithAScan();
     void mixedEncodingsKeepEveryLinesBytes();
     void byteOrderMarkLeavesTheFirstLineDated();
 };
@@ -424,6 +426,77 @@ void TestEvents::failedSaveKeepsStoreAndFile()
 
 // The index behind EventKind must give the scan's answer whatever lines the store holds,
 // hand-edited and control-started ones included, through adds, deletes and loads.
+void TestEvents::dayQueriesAgreeWithAScan_data()
+{
+    QTest::addColumn<QByteArrayList>("prefixes");
+    QTest::addColumn<QByteArray>("text");
+    const QByteArrayList written = {"2001-05-03",  "2001-05-04", "     05-03", "     05-04",
+                                    "2000-02-29",  "     02-29", "0001-01-01", "     01-01",
+                                    "2001-05-03x", "x",          "",           "2001-05-0"};
+    // Printable ASCII, yearly lines as the store writes them: a day is found by halves.
+    QTest::newRow("as the store writes them") << written << QByteArray("Dentist");
+    // Otherwise every line is looked at.
+    QTest::newRow("a yearly line led by a tab")
+        << (QByteArrayList(written) << "\t    05-03") << QByteArray("Dentist");
+    QTest::newRow("a line of another script") << written << QByteArray("Zahnarzt \xc3\xa4");
+}
+
+// Whichever way the store finds a date's lines, they are the ones a look at every line
+// finds, in store order; and replacing a day leaves the others as they were.
+void TestEvents::dayQueriesAgreeWithAScan()
+{
+    QFETCH(QByteArrayList, prefixes);
+    QFETCH(QByteArray, text);
+    const QList<TDateTime> dates = {D(2001, 5, 3),  D(2001, 5, 4), D(2002, 5, 3),
+                                    D(2000, 2, 29), D(1, 1, 1),    D(2001, 1, 1)};
+    const auto scan = [](const TEvents& events, TDateTime date) {
+        QByteArrayList texts;
+        for (int i = 0; i < events.Count(); ++i) {
+            if (events.EventOnDate(events.Get(i), date))
+                texts << EventText(events.Get(i)).toByteArray();
+        }
+        return texts;
+    };
+    const auto monthDay = [](TDateTime date) {
+        std::uint16_t y = 0, m = 0, d = 0;
+        DecodeDate(date, y, m, d);
+        return m * 100 + d;
+    };
+    QRandomGenerator random(9);
+    QByteArray file;
+    for (int i = 0; i < 400; ++i) {
+        file += prefixes[random.bounded(int(prefixes.size()))] + (random.bounded(2) ? " *" : " ") +
+                (i % 3 ? QByteArray("Call ") : text) + QByteArray::number(i % 11) + "\r\n";
+    }
+    TEvents events;
+    events.LoadFromBytes(file);
+    for (int round = 0; round < 60; ++round) {
+        for (TDateTime date : dates)
+            QCOMPARE(Texts(events, date), scan(events, date));
+        // Replace one day with a few lines of its own and of a neighbour's form.
+        const TDateTime date = dates[random.bounded(int(dates.size()))];
+        TStringList memo;
+        for (int n = random.bounded(4); n > 0; --n)
+            memo.Add((random.bounded(3) ? QByteArray("Call ") : "*" + text) +
+                     QByteArray::number(random.bounded(5)));
+        QHash<TDateTime, QByteArrayList> others;
+        for (TDateTime other : dates) {
+            if (other != date)
+                others[other] = scan(events, other);
+        }
+        events.SetEvents(memo, date);
+        QByteArrayList typed = All(memo), stored = scan(events, date);
+        std::sort(typed.begin(), typed.end());
+        typed.erase(std::unique(typed.begin(), typed.end()), typed.end());
+        std::sort(stored.begin(), stored.end());
+        QCOMPARE(stored, typed);
+        for (TDateTime other : dates) {
+            if (monthDay(other) != monthDay(date))
+                QCOMPARE(scan(events, other), others[other]);
+        }
+    }
+}
+
 void TestEvents::eventKindAgreesWithScan()
 {
     const QByteArrayList prefixes = {"2001-05-03",
