@@ -144,17 +144,24 @@ void BM_LeaveMemoUnchanged(benchmark::State& state)
 }
 
 // The floor for a save: the same bytes written, flushed to disk and renamed into place by
-// QSaveFile, with nothing else around it.
+// QSaveFile, with nothing else around it. Each write replaces the file, as each save does:
+// a first write into an empty folder has no old file to free, which costs the larger sizes
+// as much as the flush (and they run only a few iterations).
 void BM_WriteSameBytes(benchmark::State& state)
 {
     TDiary& diary = DiaryWithBusyDay(int(state.range(0)));
     QTemporaryDir dir;
     const QString name = dir.filePath("Events.txt");
-    for (auto _ : state) {
+    const auto write = [&] {
         QSaveFile file(name);
         file.open(QIODevice::WriteOnly);
         file.write(diary.Bytes);
-        if (!file.commit())
+        return file.commit();
+    };
+    if (!write())
+        state.SkipWithError("write failed");
+    for (auto _ : state) {
+        if (!write())
             state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(state.iterations() * diary.Bytes.size());
