@@ -203,8 +203,10 @@ void TSafeWriter::Commit()
         return;
     }
     // QSaveFile syncs before the rename but ignores a failed sync; a disk that could not
-    // take the bytes must not replace the old file with a file it may not hold.
-    if (::fsync(FFile->handle()) != 0) {
+    // take the bytes must not replace the old file with a file it may not hold. The bytes
+    // and the size are what must last (the folder's sync after the rename keeps the name):
+    // fdatasync, which leaves QSaveFile's own flush nothing to write.
+    if (::fdatasync(FFile->handle()) != 0) {
         FFile->cancelWriting();
         FFile.reset();
         throw EWriteError();

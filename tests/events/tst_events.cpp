@@ -276,6 +276,18 @@ void TestEvents::dayReplacedAtOnceEndsAsOneByOne_data()
     QTest::newRow("a UTF-8 line into a Windows-1252 store")
         << QByteArray("2001-05-04 caf\xe9\r\n") << true << true
         << QByteArrayList{"f\xc3\xaate", "caf\xe9", "CAF\xc9"};
+    // Day lines that sort away from the rest of their kind: a yearly date after a tab or
+    // control bytes, a bare date, a date run on into its text; look-alikes of the days around.
+    const QByteArray apart = "  \t  05-03 tab\r\n\x01\x01\x01\x01\x01"
+                             "05-03 controls\r\n"
+                             "     05-02 *before\r\n     05-03 *Birthday\r\n"
+                             "     05-04 *after\r\n2001-05-02 z\r\n2001-05-03\r\n"
+                             "2001-05-03 Dentist\r\n2001-05-03\tTabbed\r\n2001-05-03x\r\n"
+                             "2001-05-04\r\n2002-05-03 other year\r\n";
+    QTest::newRow("day lines sorted apart, replaced")
+        << apart << true << true << QByteArrayList{"Dentist", "*New"};
+    QTest::newRow("day lines sorted apart, some kept")
+        << apart << true << true << QByteArrayList{"*Birthday", "Dentist", "Tabbed", "*tab"};
     QTest::newRow("unsorted list keeps adding in memo order")
         << file << false << true << QByteArrayList{"zebra", "Apple", "apple", "Dentist"};
 
