@@ -522,18 +522,18 @@ void TEvents::LinesReset()
     // once. Room for a day per line costs only address space where days are fewer.
     const int count = TStringList::Count();
     FDated.ReserveAscending(count);
-    for (int i = 0; i < count;) {
-        // Lines sorted at their load may lie all over its bytes: ask for them ahead.
+    int runStart = 0;
+    for (int i = 1; i <= count; ++i) {
+        // Lines sorted at their load may lie all over its bytes: ask for each well ahead.
         if (i + 16 < count)
             __builtin_prefetch(Line(i + 16).data());
-        const QByteArrayView line = Line(i);
-        int next = i + 1;
-        if (line.size() >= 10) {
-            while (next < count && Line(next).size() >= 10 &&
-                   std::memcmp(Line(next).data(), line.data(), 10) == 0)
-                ++next;
+        const QByteArrayView first = Line(runStart);
+        if (i < count && first.size() >= 10) {
+            const QByteArrayView line = Line(i);
+            if (line.size() >= 10 && std::memcmp(line.data(), first.data(), 10) == 0)
+                continue;
         }
-        Tally(line, next - i, true);
-        i = next;
+        Tally(first, i - runStart, true);
+        runStart = i;
     }
 }
