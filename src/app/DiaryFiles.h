@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DiaryFileNames.h"
 #include "Encoding.h"
 
 #include <QString>
@@ -19,8 +20,8 @@ public:
         bool NotOverwrittenTold = false;
     };
 
-    TFile Events{QStringLiteral("Events.txt")};
-    TFile Notes{QStringLiteral("Notes.txt")};
+    TFile Events{EventsFileName()};
+    TFile Notes{NotesFileName()};
     // The notes file's encoding; the events file's is the store's own.
     TTextEncoding NotesEncoding = TTextEncoding::Utf8;
 

@@ -1,5 +1,6 @@
 #include "Preload.h"
 
+#include "DiaryFileNames.h"
 #include "Events.h"
 
 #include <QFileInfo>
@@ -50,7 +51,7 @@ void TPreload::Read()
 {
     // The store is made here, so that the collation it sorts by is first built here too;
     // the window's thread uses either only after Wait().
-    const QString eventsFile = QStringLiteral("Events.txt");
+    const QString eventsFile = EventsFileName();
     Events.Store = std::make_unique<TEvents>();
     Events.Exists = QFileInfo(eventsFile).isFile();
     if (Events.Exists) {
@@ -61,7 +62,7 @@ void TPreload::Read()
             Events.Error = std::current_exception();
         }
     }
-    const QString notesFile = QStringLiteral("Notes.txt");
+    const QString notesFile = NotesFileName();
     Notes.Exists = QFileInfo(notesFile).isFile();
     if (Notes.Exists) {
         try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DiaryFileNames.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +11,7 @@
 // When the lock is busy (another Dayleaf is saving, and its file is no leftover) nothing
 // is removed. Returns how many files went.
 int RemoveStrayTemporaries(const QString& folder,
-                           const QStringList& fileNames = {QStringLiteral("Events.txt"),
-                                                           QStringLiteral("Notes.txt")});
+                           const QStringList& fileNames = {EventsFileName(), NotesFileName()});
 
 // True when name is fileName followed by "." and six ASCII letters.
 bool IsStrayTemporaryName(const QByteArray& name, const QByteArray& fileName);
