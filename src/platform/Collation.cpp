@@ -207,14 +207,6 @@ int TCollation::Compare(QByteArrayView a, QByteArrayView b, TTextEncoding encodi
     return CompareIcu(a, b, encoding);
 }
 
-void TCollation::RankKey(QByteArrayView text, unsigned char key[kRankKeySize]) const
-{
-    const qsizetype n = std::min<qsizetype>(kRankKeySize, text.size());
-    for (qsizetype i = 0; i < n; ++i)
-        key[i] = FRank[static_cast<unsigned char>(text[i])];
-    std::fill(key + n, key + kRankKeySize, 0);
-}
-
 int TCollation::CompareAscii(QByteArrayView a, QByteArrayView b) const
 {
     const qsizetype n = std::min(a.size(), b.size());

@@ -15,8 +15,6 @@ struct UCollator;
 // character the collation ignores) are ordered by their folded code points, so only letter
 // case can make two different lines equal and no line is lost as a false duplicate. The
 // same text in UTF-8 and in Windows-1252 is two lines too.
-constexpr int kRankKeySize = 24;
-
 class TCollation
 {
 public:
@@ -34,9 +32,6 @@ public:
     int Compare(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const;
     // Whether CompareAscii may compare this text: ASCII without characters ICU ignores.
     bool FastEligible(QByteArrayView text) const;
-    // For a FastEligible text: its first 24 ranks, zero-padded. Keys compare (memcmp) as
-    // the texts do, except that equal keys of texts longer than 24 say nothing.
-    void RankKey(QByteArrayView text, unsigned char key[kRankKeySize]) const;
     // Both texts FastEligible: the same answer as Compare, faster.
     int CompareAscii(QByteArrayView a, QByteArrayView b) const;
     // Whether every line of the data is FastEligible: each byte is CR, LF or one
