@@ -92,6 +92,17 @@ class TestProcess : public QObject
         return found;
     }
 
+    // Whether the process ended by itself. If not, its error output (a sanitizer's report,
+    // say) goes to the test log: the reason is in there.
+    static bool EndedNormally(QProcess& process)
+    {
+        if (process.exitStatus() == QProcess::NormalExit)
+            return true;
+        qWarning("the process ended by signal %d; its error output:\n%s", process.exitCode(),
+                 process.readAllStandardError().constData());
+        return false;
+    }
+
     // Whether the process has a handler of its own for the signal.
     static bool Catches(const QProcess& process, int signal)
     {
@@ -138,7 +149,7 @@ private slots:
         process.setWorkingDirectory(dir.path());
         process.start(QStringLiteral(DAYLEAF_BINARY), args);
         QVERIFY(process.waitForFinished(20000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(EndedNormally(process));
         QCOMPARE(process.exitCode(), exitCode);
         const QString stdOut = QString::fromLocal8Bit(process.readAllStandardOutput());
         const QString stdErr = QString::fromLocal8Bit(process.readAllStandardError());
@@ -256,7 +267,7 @@ private slots:
         process.setWorkingDirectory(root + "/start");
         process.start(QStringLiteral(DAYLEAF_BINARY), args.replaceInStrings("@", root));
         QVERIFY(process.waitForFinished(20000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(EndedNormally(process));
         QCOMPARE(process.exitCode(), 2);
         const QString stdErr = QString::fromLocal8Bit(process.readAllStandardError());
         QVERIFY2(stdErr.startsWith(err.replace("@", root)), qPrintable(stdErr));
@@ -280,7 +291,7 @@ private slots:
         QVERIFY(StartIn(process, dir.path()));
         ::kill(static_cast<pid_t>(process.processId()), signal);
         QVERIFY(process.waitForFinished(20000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(EndedNormally(process));
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(ReadBytes(dir.filePath("Events.txt")),
                  QByteArray("2001-05-05 a\r\n2001-05-06 b\r\n"));
@@ -304,7 +315,7 @@ private slots:
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner);
         QVERIFY(ended);
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(EndedNormally(process));
         QCOMPARE(process.exitCode(), 0);
         const QByteArray err = process.readAllStandardError();
         QVERIFY2(!err.contains("dayleaf:"), err.constData());
@@ -366,7 +377,7 @@ private slots:
         QVERIFY(process.waitForFinished(20000));
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner);
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(EndedNormally(process));
         QVERIFY(process.exitCode() != 0);
 
         const QString folder = rescueIn == "here"    ? dir.path()
