@@ -47,7 +47,8 @@ bool IsQtFlag(const char* arg)
 
 } // namespace
 
-int main(int argc, char* argv[])
+// The window, loaded and entered by dayleaf (src/cli) when it is given no command word.
+extern "C" __attribute__((visibility("default"))) int DayleafRunWindow(int argc, char* argv[])
 {
     bool minimized = false;
     TDiaryFolderRequest folder;

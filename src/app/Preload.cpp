@@ -3,7 +3,9 @@
 #include "DiaryFileNames.h"
 #include "Events.h"
 
+#include <QDBusConnection>
 #include <QFileInfo>
+#include <QThread>
 
 #include <system_error>
 
@@ -17,6 +19,9 @@ TPreload::TPreload(bool threaded)
         Read();
         return;
     }
+    // Qt takes the first thread that uses it for the program's main thread: this one, before
+    // the threads below use Qt.
+    QThread::currentThread();
     // A thread the system refuses is only a slower start.
     try {
         FThread = std::thread([this] { Read(); });
@@ -32,6 +37,13 @@ TPreload::TPreload(bool threaded)
     } catch (const std::system_error&) {
     }
 #endif
+    // Qt's accessibility bridge asks for the session bus while the window is built, and
+    // waits for it; connecting may take round trips, or start a bus for the display first.
+    // Qt keeps one connection per process, so the window's thread finds this one made.
+    try {
+        FBus = std::thread([] { QDBusConnection::sessionBus(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 TPreload::~TPreload()
@@ -39,6 +51,8 @@ TPreload::~TPreload()
     Wait();
     if (FFonts.joinable())
         FFonts.join();
+    if (FBus.joinable())
+        FBus.join();
 }
 
 void TPreload::Wait()

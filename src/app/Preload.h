@@ -14,14 +14,14 @@ class TEvents;
 // runs on a thread of its own while Qt and the window come up; the window takes the
 // results on its own thread, where every error is reported and every widget is touched.
 // Threaded, the fonts' configuration is read meanwhile too, on a third thread: the largest
-// part of Qt's start that needs nothing of Qt.
+// part of Qt's start that needs nothing of Qt; and a fourth connects to the session bus.
 class TPreload
 {
 public:
     // Reads "Events.txt" and "Notes.txt" of the current folder: on a thread of its own when
     // threaded, else at once.
     explicit TPreload(bool threaded);
-    // Waits for both threads.
+    // Waits for every thread.
     ~TPreload();
     TPreload(const TPreload&) = delete;
     TPreload& operator=(const TPreload&) = delete;
@@ -53,4 +53,5 @@ private:
 
     std::thread FThread;
     std::thread FFonts;
+    std::thread FBus;
 };

@@ -36,8 +36,8 @@ std::string Part(const char* name, int mode)
     return {};
 }
 
-// The commands are a module of their own, so that starting the window maps only this
-// small program before the window program.
+// The commands are a module of their own, so that starting the window maps none of their
+// libraries.
 int RunCommand(int argc, char* args[], const TDiaryFolderRequest& folder)
 {
     const std::string module = Part("dayleaf-commands.so", R_OK);
@@ -172,7 +172,7 @@ int main(int argc, char* argv[])
         }
     }
 
-    // The window. Its help and version need no window program.
+    // The window. Its help and version need no window module.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kDayleafUsage, stdout);
@@ -183,13 +183,17 @@ int main(int argc, char* argv[])
             return 0;
         }
     }
-    const std::string window = Part("dayleaf-window", X_OK);
-    if (window.empty()) {
-        std::fputs("dayleaf: the window program dayleaf-window is missing\n", stderr);
+    const std::string module = Part("dayleaf-window.so", R_OK);
+    // Global, as if the window were this program's own: Qt and the libraries it loads may
+    // look symbols up that way.
+    void* handle = module.empty() ? nullptr : dlopen(module.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    const auto run = handle
+                         ? reinterpret_cast<int (*)(int, char**)>(dlsym(handle, "DayleafRunWindow"))
+                         : nullptr;
+    if (!run) {
+        std::fprintf(stderr, "dayleaf: cannot load the window: %s\n",
+                     module.empty() ? "dayleaf-window.so is missing" : dlerror());
         return 1;
     }
-    // The same arguments and name, so the window sees the start as it was typed.
-    execv(window.c_str(), argv);
-    std::fprintf(stderr, "dayleaf: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
-    return 1;
+    return run(argc, argv);
 }

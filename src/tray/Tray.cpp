@@ -8,7 +8,6 @@
 #include <QDBusInterface>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -108,30 +107,12 @@ void TTray::ShowHideClick()
     }
 }
 
-namespace {
-
-// The window runs as a helper of the dayleaf program (beside it in a build, in
-// libexec/dayleaf when installed): the login entry starts dayleaf itself.
-QString LauncherPath()
-{
-    const QString self = QCoreApplication::applicationFilePath();
-    const QDir dir = QFileInfo(self).dir();
-    for (const QString& candidate : {dir.filePath(QStringLiteral("dayleaf")),
-                                     dir.filePath(QStringLiteral("../../bin/dayleaf"))}) {
-        const QFileInfo launcher(candidate);
-        if (launcher.isFile() && launcher.isExecutable())
-            return launcher.canonicalFilePath();
-    }
-    return self;
-}
-
-} // namespace
-
 void TTray::AutostartClick(bool checked)
 {
+    // The dayleaf program runs the window in its own process: the entry starts that program.
     RunHandler([&] {
         if (checked)
-            TAutostart::Enable(LauncherPath(), QDir::currentPath());
+            TAutostart::Enable(QCoreApplication::applicationFilePath(), QDir::currentPath());
         else
             TAutostart::Disable();
     });
