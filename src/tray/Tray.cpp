@@ -48,6 +48,9 @@ TTray::~TTray()
         FIcon->hide();
     // Before its menu, which a D-Bus icon exports until it goes.
     delete FIcon;
+    // A menu's platform items go with its actions only: a menu deleted with its actions in
+    // it leaves them behind.
+    FMenu->clear();
 }
 
 bool TTray::OnDBusHost()
