@@ -13,6 +13,18 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+// Starting a bus for the display, libdbus forks and runs code in the child before its exec.
+// AddressSanitizer's allocator (as of GCC 12) is not fork-safe: a child forked while another
+// thread allocates can wait forever on its lock. Under it the bus is left to Qt, which
+// connects when the window is built, while the other threads are mostly done.
+#if defined(__SANITIZE_ADDRESS__)
+#define DAYLEAF_ASAN
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DAYLEAF_ASAN
+#endif
+#endif
+
 TPreload::TPreload(bool threaded)
 {
     if (!threaded) {
@@ -40,10 +52,12 @@ TPreload::TPreload(bool threaded)
     // Qt's accessibility bridge asks for the session bus while the window is built, and
     // waits for it; connecting may take round trips, or start a bus for the display first.
     // Qt keeps one connection per process, so the window's thread finds this one made.
+#ifndef DAYLEAF_ASAN
     try {
         FBus = std::thread([] { QDBusConnection::sessionBus(); });
     } catch (const std::system_error&) {
     }
+#endif
 }
 
 TPreload::~TPreload()
