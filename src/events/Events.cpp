@@ -431,7 +431,8 @@ bool TEvents::MergeFromDisk(const QString& fileName)
     QByteArray data;
     if (stamp.Exists || !stamp.Known)
         data = ReadWholeFile(fileName);
-    TStringList merged(Collation());
+    TStringList merged;
+    ShareOrder(merged);
     merged.SetSorted(true);
     merged.LoadFromBytes(data);
 

@@ -491,6 +491,9 @@ void TStringList::SetSorted(bool sorted)
 bool TStringList::SortUnique()
 {
     const qsizetype n = FRefs.Size();
+    // Nothing to order, and an empty diary opens no collator.
+    if (n < 2)
+        return false;
     const TCollation& collation = Collation();
     // A file as the store writes it is in order already. Each line is checked once for
     // the byte-table comparison, which most pairs then take.
@@ -566,6 +569,8 @@ static_assert(sizeof(TLoadItem) == 16);
 // become table entries again. Returns whether the order changed.
 bool TStringList::SortUniqueFast(const char* buffer, qsizetype count)
 {
+    if (count < 2)
+        return false;
     const TCollation& collation = Collation();
     const auto line = [&](qsizetype i) {
         return QByteArrayView(buffer + FRefs[i].Offset, FRefs[i].Size);
@@ -715,9 +720,10 @@ void TStringList::LoadFromBytes(const QByteArray& data)
         qsizetype Count() const { return Refs.Size(); }
         QByteArrayView At(qsizetype i) const { return {Base + Refs[i].Offset, Refs[i].Size}; }
     };
-    // Printable ASCII, as most diaries are, needs no check of its encoding.
+    // Printable ASCII, as most diaries are, needs no check of its encoding. No lines are
+    // trivially so, and an empty diary opens no collator.
     const bool printable =
-        FSorted && Collation().FastEligibleLines(QByteArrayView(base + start, end));
+        FSorted && (count == 0 || Collation().FastEligibleLines(QByteArrayView(base + start, end)));
     const TTextEncoding encoding =
         bom || printable ? TTextEncoding::Utf8
                          : EncodingForNewLines(QByteArrayView(base, used), TLines{refs, base});

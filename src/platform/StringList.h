@@ -79,6 +79,9 @@ public:
 
 protected:
     const TCollation& Collation() const;
+    // Makes other order its lines as this list does, without opening a collator that this
+    // list has not opened yet.
+    void ShareOrder(TStringList& other) const { other.FCollation = FCollation; }
     QByteArrayView Line(int index) const { return View(FRefs[index]); }
     // Sorted by Compare; of lines that compare equal only the first stays.
     void SortKeepingFirst(QList<QByteArray>& lines) const;
