@@ -498,7 +498,7 @@ bool TStringList::SortUnique()
     // A file as the store writes it is in order already. Each line is checked once for
     // the byte-table comparison, which most pairs then take.
     bool ordered = true;
-    bool fastBefore = n > 0 && collation.FastEligible(Line(0));
+    bool fastBefore = collation.FastEligible(Line(0));
     for (qsizetype i = 1; ordered && i < n; ++i) {
         const QByteArrayView line = View(FRefs[i]);
         const bool fast = collation.FastEligible(line);
