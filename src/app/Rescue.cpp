@@ -1,12 +1,14 @@
 #include "Rescue.h"
 
 #include "Events.h"
+#include "StateFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,28 +20,6 @@ QByteArray DateText(TDateTime date)
     std::uint16_t year = 0, month = 0, day = 0;
     DecodeDate(date, year, month, day);
     return QString::asprintf("%04d-%02d-%02d", year, month, day).toLatin1();
-}
-
-QString StateFolder()
-{
-    // Only an absolute path counts; anything else is to be ignored.
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir::cleanPath(base + QStringLiteral("/dayleaf"));
-}
-
-// Creates the missing folders of path, private to the user.
-bool MakeFolders(const QString& path)
-{
-    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-    QString made;
-    for (const QString& part : parts) {
-        made += u'/' + part;
-        if (::mkdir(QFile::encodeName(made).constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return QFileInfo(path).isDir();
 }
 
 // Writes the whole text to a file that did not exist; false leaves nothing behind.
@@ -102,9 +82,14 @@ QString WriteRescueFile(const QByteArray& text, const QDateTime& now)
 {
     const QString stem =
         QStringLiteral("Dayleaf (rescue %1)").arg(now.toString(QStringLiteral("yyyy-MM-dd HHmm")));
-    for (const QString& folder : {QDir::currentPath(), StateFolder()}) {
-        if (folder != QDir::currentPath() && !MakeFolders(folder))
+    for (const bool here : {true, false}) {
+        // The state folder is made only when the current one refuses; never someone else's.
+        QString why;
+        const QString folder = here ? QDir::currentPath() : StateFolder(&why);
+        if (folder.isEmpty()) {
+            std::fprintf(stderr, "dayleaf: %s\n", qPrintable(why));
             continue;
+        }
         for (int n = 1; n < 100; ++n) {
             const QString name = n == 1 ? stem : stem + QStringLiteral(" %1").arg(n);
             const QString path = QDir(folder).filePath(name + QStringLiteral(".txt"));

@@ -1,0 +1,52 @@
+#include "StateFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool MakePrivateFolder(const QString& path, QString* why)
+{
+    const auto refuse = [&](const QString& reason) {
+        if (why)
+            *why = QStringLiteral("The folder %1 is not used: %2").arg(path, reason);
+        return false;
+    };
+    const QString clean = QDir::cleanPath(path);
+    if (!clean.startsWith(u'/'))
+        return refuse(QStringLiteral("it is not an absolute path"));
+    // XDG asks for 0700 on the folders it has to make; the parents are not checked, only made.
+    QString made;
+    for (const QString& part : clean.split(u'/', Qt::SkipEmptyParts)) {
+        made += u'/' + part;
+        if (::mkdir(QFile::encodeName(made).constData(), 0700) != 0 && errno != EEXIST)
+            return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(clean).constData(), &st) != 0)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISLNK(st.st_mode))
+        return refuse(QStringLiteral("it is a symbolic link"));
+    if (!S_ISDIR(st.st_mode))
+        return refuse(QStringLiteral("it is not a folder"));
+    if (st.st_uid != ::geteuid())
+        return refuse(QStringLiteral("it belongs to another user (uid %1)").arg(st.st_uid));
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return refuse(QStringLiteral("others may write to it"));
+    return true;
+}
+
+QString StateFolder(QString* why)
+{
+    // Only an absolute path counts; anything else is to be ignored.
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    const QString folder = QDir::cleanPath(base + QStringLiteral("/dayleaf"));
+    return MakePrivateFolder(folder, why) ? folder : QString();
+}
