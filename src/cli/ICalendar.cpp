@@ -73,12 +73,43 @@ QByteArray Utf8Text(QByteArrayView text)
     return IsValidUtf8(text) ? text.toByteArray() : DecodeLine(text).toUtf8();
 }
 
+// libical folds a line together with its CR LF: where the last piece is 73 octets and holds
+// no blank, colon or semicolon, it splits the pair ("...ENT\r", CR LF, " \n"), which reads
+// back as a CR at the end of the text. Its folds are undone and made again here: every 75
+// octets, never inside a character.
+QByteArray Refolded(const QByteArray& text)
+{
+    constexpr qsizetype kWidth = 75;
+    const QByteArray unfolded = QByteArray(text).replace("\r\n ", "");
+    QByteArray result;
+    result.reserve(unfolded.size() + unfolded.size() / (kWidth - 1) * 3);
+    const QByteArrayView all(unfolded);
+    for (qsizetype from = 0; from < all.size();) {
+        qsizetype stop = all.indexOf("\r\n", from);
+        if (stop < 0)
+            stop = all.size();
+        QByteArrayView line = all.sliced(from, stop - from);
+        from = stop + 2;
+        for (qsizetype width = kWidth; line.size() > width; width = kWidth - 1) {
+            qsizetype cut = width;
+            while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+                --cut; // a UTF-8 continuation octet stays with the octets before it
+            result += line.first(cut);
+            result += "\r\n ";
+            line = line.sliced(cut);
+        }
+        result += line;
+        result += "\r\n";
+    }
+    return result;
+}
+
 QByteArray ComponentText(icalcomponent* component)
 {
     char* text = icalcomponent_as_ical_string_r(component);
     QByteArray result(text);
     icalmemory_free_buffer(text);
-    return result;
+    return Refolded(result);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "DateTime.h"
 #include "Events.h"
 #include "Exceptions.h"
 #include "ICalendar.h"
@@ -5,7 +6,8 @@
 
 #include <QtTest>
 
-// The iCalendar import in one process: what it adds to the store, and what it refuses.
+// The iCalendar import in one process: what it adds to the store, and what it refuses; and
+// the export read back by it.
 class TestICalendar : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,82 @@ private slots:
         QCOMPARE(events.SaveToBytes(), ReadBytes(expected));
         if (!count.isEmpty()) {
             QCOMPARE((QList<int>{got.Events, got.Added, got.Simplified, got.Skipped}), count);
+        }
+    }
+
+    // A text is written over as many lines as its length needs, split every 75 octets; read
+    // back, it must be the same text, wherever the splits fall. Each text goes in after every
+    // length of padding up to a whole line, so the splits land on each of its bytes in turn.
+    void exportImportsBackWhereverTheFoldLands_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("back"); // the text as the import gives it back
+        const QByteArray quotes(70, '"');
+        QTest::newRow("words") << "the quick brown fox jumps over the lazy dog " +
+                                      QByteArray("and on ").repeated(20) + "home"
+                               << QByteArray();
+        QTest::newRow("runs of blanks")
+            << "x" + QByteArray(40, ' ') + "y" + QByteArray(80, ' ') + "z" << QByteArray();
+        // The fuzzer's finding: no blank, colon or semicolon near the end of the line.
+        QTest::newRow("quotes to the end") << quotes + "ENT" << QByteArray();
+        QTest::newRow("semicolons, then blanks and quotes")
+            << QByteArray(30, ';') + QByteArray(17, ' ') + quotes + "ENT" << QByteArray();
+        QTest::newRow("escaped characters")
+            << QByteArray("a\\b;c,d\"e:").repeated(20) << QByteArray();
+        QTest::newRow("two-octet characters")
+            << QByteArray("\xC3\xA9").repeated(60) << QByteArray();
+        QTest::newRow("three-octet characters")
+            << QByteArray("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E").repeated(20) << QByteArray();
+        QTest::newRow("four-octet characters")
+            << QByteArray("\xF0\x9F\x98\x80").repeated(30) << QByteArray();
+        QTest::newRow("characters of every width and blanks")
+            << QByteArray("a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80 ").repeated(15) << QByteArray();
+        QTest::newRow("tabs") << QByteArray("a\tb\t\tc").repeated(20) << QByteArray();
+    }
+    void exportImportsBackWhereverTheFoldLands()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, back);
+        if (back.isEmpty())
+            back = text;
+        const TDateTime date = EncodeDate(2026, 12, 15);
+        TEvents store, expected;
+        for (int padding = 0; padding < 80; ++padding) {
+            store.AddEvent(QByteArray(padding, 'p') + text, date);
+            expected.AddEvent(QByteArray(padding, 'p') + back, date);
+        }
+        const int events = store.Count();
+        QCOMPARE(expected.Count(), events);
+
+        TEvents once, twice;
+        const QByteArray exported = ExportICalendar(store);
+        const TImportCount count = ImportICalendar(exported, once);
+        QCOMPARE(count.Events, events);
+        QCOMPARE(count.Added, events);
+        QCOMPARE(count.Skipped, 0);
+        QCOMPARE(count.Simplified, text == back ? 0 : events);
+        for (int i = 0; i < events; ++i)
+            QCOMPARE(once.Get(i), expected.Get(i));
+
+        const QByteArray again = ExportICalendar(once);
+        const TImportCount second = ImportICalendar(again, twice);
+        QCOMPARE(second.Simplified, 0);
+        QCOMPARE(twice.SaveToBytes(), once.SaveToBytes());
+
+        // Every line ends in CR LF and holds at most 75 octets; a split never parts a
+        // character's octets.
+        for (const QByteArray& file : {exported, again}) {
+            QVERIFY(file.endsWith("\r\n"));
+            const QList<QByteArray> lines = file.chopped(1).split('\n');
+            for (const QByteArray& line : lines) {
+                QVERIFY2(line.endsWith('\r'), line.constData());
+                const QByteArray content = line.chopped(1);
+                QVERIFY2(!content.contains('\r'), content.constData());
+                QVERIFY2(content.size() <= 75, content.constData());
+                if (content.startsWith(' ') && content.size() > 1)
+                    QVERIFY2((static_cast<unsigned char>(content[1]) & 0xC0) != 0x80,
+                             content.constData());
+            }
         }
     }
 };
