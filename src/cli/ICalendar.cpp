@@ -67,6 +67,20 @@ using TComponent = std::unique_ptr<icalcomponent, TComponentFree>;
 
 namespace {
 
+// Control characters but the tab become blanks, both ways: iCalendar text holds none, and
+// libical drops some (a backspace) as it writes. True when there was one.
+bool BlankControls(QByteArray& text)
+{
+    bool any = false;
+    for (char& c : text) {
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f') {
+            c = ' ';
+            any = true;
+        }
+    }
+    return any;
+}
+
 // A diary text in UTF-8, as the export writes it.
 QByteArray Utf8Text(QByteArrayView text)
 {
@@ -138,7 +152,8 @@ QByteArray ExportICalendar(const TEvents& events)
         QByteArrayView text = EventText(line);
         if (yearly && text.startsWith('*'))
             text = text.sliced(1);
-        const QByteArray summary = Utf8Text(text);
+        QByteArray summary = Utf8Text(text);
+        BlankControls(summary);
         const QByteArray uid =
             QCryptographicHash::hash(Utf8Text(line), QCryptographicHash::Sha1).toHex() + "@dayleaf";
 
@@ -298,13 +313,8 @@ void ImportEvent(icalcomponent* event, TImport& import)
         summary.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
         simplified = true;
     }
-    // Other control characters (but the tab) do not survive an export: they become blanks.
-    for (char& c : summary) {
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f') {
-            c = ' ';
-            simplified = true;
-        }
-    }
+    if (BlankControls(summary))
+        simplified = true;
     if (yearly)
         summary.prepend('*');
     else if (summary.startsWith('*'))

@@ -81,6 +81,16 @@ private slots:
         QTest::newRow("characters of every width and blanks")
             << QByteArray("a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80 ").repeated(15) << QByteArray();
         QTest::newRow("tabs") << QByteArray("a\tb\t\tc").repeated(20) << QByteArray();
+        // Other control characters are written as blanks.
+        QByteArray controls;
+        for (char c = 1; c < 0x20; ++c) {
+            if (c != '\t' && c != '\n' && c != '\r')
+                controls += c;
+        }
+        controls += '\x7f';
+        QTest::newRow("control characters")
+            << ("a" + controls + "]0;b").repeated(4)
+            << ("a" + QByteArray(controls.size(), ' ') + "]0;b").repeated(4);
     }
     void exportImportsBackWhereverTheFoldLands()
     {
@@ -103,7 +113,7 @@ private slots:
         QCOMPARE(count.Events, events);
         QCOMPARE(count.Added, events);
         QCOMPARE(count.Skipped, 0);
-        QCOMPARE(count.Simplified, text == back ? 0 : events);
+        QCOMPARE(count.Simplified, 0);
         for (int i = 0; i < events; ++i)
             QCOMPARE(once.Get(i), expected.Get(i));
 
