@@ -366,7 +366,8 @@ void Import(const QString& fileName)
     if (count.Simplified > 0) {
         std::fprintf(stderr,
                      "; %d simplified (timed ones as all-day, other repeat rules than every "
-                     "year at their first date only)",
+                     "year at their first date only, line breaks and control characters in a "
+                     "text as blanks)",
                      count.Simplified);
     }
     if (count.Skipped > 0)

@@ -386,7 +386,8 @@ private slots:
         const QByteArray expected = ReadBytes(DAYLEAF_TEST_DATA "/cli/calendar.Events.txt");
         const QByteArray summary = "dayleaf: 8 events read, %1 added; 2 simplified (timed ones as "
                                    "all-day, other repeat rules than every year at their first "
-                                   "date only); 1 without a date or a text skipped\n";
+                                   "date only, line breaks and control characters in a text as "
+                                   "blanks); 1 without a date or a text skipped\n";
         // The file is named from where the command runs, the diary is elsewhere.
         for (const char* added : {"7", "0"}) {
             const TRun run =
