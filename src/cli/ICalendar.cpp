@@ -210,6 +210,9 @@ bool SameName(QByteArrayView a, QByteArrayView b)
 QList<QByteArray> RawSummaries(const QByteArray& data)
 {
     QByteArray unfolded = data;
+    // Folds are undone before CR LF becomes LF: the fold of an earlier export split a CR LF
+    // (see Refolded), and the other order left its CR in the text.
+    unfolded.replace("\r\n ", "").replace("\r\n\t", "");
     unfolded.replace("\r\n", "\n").replace("\n ", "").replace("\n\t", "");
     QList<QByteArray> summaries;
     QList<bool> open; // the components the line is in: whether each is a VEVENT

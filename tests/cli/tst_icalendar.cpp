@@ -31,6 +31,10 @@ private slots:
         QTest::newRow("content lines into a diary")
             << data + "import/content-lines.ics" << data + "import/diary.txt"
             << data + "import/content-lines-into-diary.Events.txt" << QList<int>{13, 11, 2, 0};
+        // An earlier version's export, whose fold split the summary's CR LF.
+        QTest::newRow("fold that splits a line end")
+            << data + "import/fold-splits-a-line-end.ics" << QString()
+            << data + "import/fold-splits-a-line-end.Events.txt" << QList<int>{1, 1, 0, 0};
         for (const char* name : {"icalendar-simplified-event-of-an-impossible-date",
                                  "icalendar-summary-with-a-control-character"}) {
             QTest::newRow(name) << regressions + name + ".ics" << QString()
