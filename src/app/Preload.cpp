@@ -81,7 +81,9 @@ void TPreload::Read()
     // the window's thread uses either only after Wait().
     const QString eventsFile = EventsFileName();
     Events.Store = std::make_unique<TEvents>();
-    Events.Exists = QFileInfo(eventsFile).isFile();
+    // Whatever stands at the name is read: a folder, a FIFO or a device is refused by the load
+    // and reported, never taken for a missing file.
+    Events.Exists = QFileInfo::exists(eventsFile);
     if (Events.Exists) {
         try {
             // The file becomes the store's base, so that other writers' changes are merged.
@@ -91,7 +93,7 @@ void TPreload::Read()
         }
     }
     const QString notesFile = NotesFileName();
-    Notes.Exists = QFileInfo(notesFile).isFile();
+    Notes.Exists = QFileInfo::exists(notesFile);
     if (Notes.Exists) {
         try {
             Notes.Bytes = ReadNotesFile(notesFile);

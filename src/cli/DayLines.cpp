@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -87,9 +88,18 @@ void PickLines(const char* begin, const char* end, const char* date,
 
 TDayScan ScanDayLines(const char* fileName, const char* date, std::vector<std::string>& lines)
 {
-    const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO cannot hang the open; anything but a regular file is left
+    // to the store's load, which refuses it with its message.
+    const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT ? TDayScan::Missing : TDayScan::Failed;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return TDayScan::Failed;
+    }
     // Read in blocks, as grep does: into one page-aligned buffer at page-aligned offsets,
     // which the kernel copies fastest, and no page of a large file is mapped.
     constexpr size_t kBlock = 96 << 10;

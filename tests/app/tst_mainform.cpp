@@ -21,6 +21,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QColor kRed(255, 0, 0);
@@ -895,6 +897,60 @@ private slots:
     }
 
     // The "not overwritten" report comes once, then only for typing that cannot be saved.
+    // A FIFO, a folder or a device at a file's name is told at the start, as an unreadable
+    // file is, and never written: neither at the close nor as a rescue file at the session end.
+    void aFileThatIsNoRegularFileIsToldAndNeverWritten_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("kind");
+        for (const char* fileName : {"Events.txt", "Notes.txt"}) {
+            for (const char* kind : {"FIFO", "directory", "link to /dev/zero", "link to /dev/null"})
+                QTest::addRow("%s: %s", fileName, kind) << fileName << kind;
+        }
+    }
+    void aFileThatIsNoRegularFileIsToldAndNeverWritten()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, kind);
+        const QByteArray path = QFile::encodeName(fileName);
+        if (kind == "FIFO")
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        else if (kind == "directory")
+            QVERIFY(QDir().mkdir(fileName));
+        else
+            QVERIFY(QFile::link(kind.sliced(8), fileName));
+        struct stat before
+        {
+        };
+        QCOMPARE(::lstat(path.constData(), &before), 0);
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5, true));
+            QVERIFY(box->Seen);
+            QCOMPARE(box->Text, "Cannot open file " + fileName + ".");
+        }
+        {
+            TBoxAnswer box;
+            QCOMPARE(FForm->SaveForSessionEnd(), 0);
+            QVERIFY(!box->Seen);
+        }
+        {
+            TBoxAnswer box(QMessageBox::Yes);
+            QVERIFY(FForm->close());
+            QVERIFY(box->Text.contains(fileName));
+        }
+        struct stat after
+        {
+        };
+        QCOMPARE(::lstat(path.constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        if (kind == "directory")
+            QVERIFY(QDir(fileName).isEmpty());
+        QCOMPARE(QDir().entryList({"* (*"}, QDir::AllEntries | QDir::System | QDir::Hidden),
+                 QStringList());
+    }
+
     void unreadableEventsFileIsToldOnceThenOnlyAboutNewTyping()
     {
         WriteBytes("Events.txt", Dated("2001-05-05", "Precious"));

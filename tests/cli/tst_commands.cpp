@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // dayleaf with a command word: what it prints, what it writes to Events.txt, and that it
 // needs no display.
 class TestCommands : public QObject
@@ -276,6 +278,67 @@ private slots:
             QCOMPARE(ReadBytes(dir.path() + "/Events.txt"), Diary());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"Events.txt"});
+    }
+
+    // What stands at the diary's name but is no file: every command refuses it at once (a
+    // FIFO must not hang a read, a device must not pass for an empty diary) and writes nothing.
+    void everyCommandRefusesADiaryThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("args");
+        const QList<QStringList> commands = {
+            {"list", "2026-05-03"},
+            {"list", "today"},
+            {"list", "--from", "2026-05-01", "--to", "2026-05-31"},
+            {"search", "x"},
+            {"add", "2026-05-03", "x"},
+            {"import", "../in/calendar.ics"},
+            {"export"},
+            {"export", "../in/out.ics"},
+        };
+        for (const char* kind : {"FIFO", "directory", "link to /dev/zero", "link to /dev/null"}) {
+            for (const QStringList& args : commands)
+                QTest::addRow("%s, %s", kind, qPrintable(args.join(' '))) << kind << args;
+        }
+    }
+    void everyCommandRefusesADiaryThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, args);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir("diary") && QDir(root.path()).mkdir("in"));
+        QVERIFY(
+            QFile::copy(DAYLEAF_TEST_DATA "/cli/calendar.ics", root.path() + "/in/calendar.ics"));
+        const QString diary = root.path() + "/diary";
+        const QByteArray events = QFile::encodeName(diary + "/Events.txt");
+        if (kind == "FIFO")
+            QCOMPARE(::mkfifo(events.constData(), 0600), 0);
+        else if (kind == "directory")
+            QVERIFY(QDir(diary).mkdir("Events.txt"));
+        else
+            QVERIFY(QFile::link(kind.sliced(8), diary + "/Events.txt"));
+        struct stat before
+        {
+        };
+        QCOMPARE(::lstat(events.constData(), &before), 0);
+
+        const TRun run = Run(diary, args);
+        QVERIFY2(run.ExitCode != -1, "the command hung");
+        QCOMPARE(run.ExitCode, 1);
+        QCOMPARE(run.Err, QByteArray("dayleaf: Cannot open file Events.txt\n"));
+        QCOMPARE(run.Out, QByteArray());
+        struct stat after
+        {
+        };
+        QCOMPARE(::lstat(events.constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(QDir(diary).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot |
+                                       QDir::Hidden),
+                 QStringList{"Events.txt"});
+        QCOMPARE(QDir(root.path() + "/in").entryList(QDir::Files), QStringList{"calendar.ics"});
+        if (kind == "directory")
+            QVERIFY(QDir(diary + "/Events.txt").isEmpty());
     }
 
     void listAndSearchPrintTheDiary_data()
