@@ -163,7 +163,8 @@ struct TArguments
 };
 
 // The options of a command and its words. After `lastOptionWord` words (0: never) or "--"
-// everything is a word, so a text may begin with a hyphen.
+// everything is a word, so a text may begin with a hyphen. The first "--" that comes before
+// the words after `lastOptionWord` ends the options and is no word.
 TArguments ParseArguments(int argc, char* args[], TDiaryFolderRequest folder, bool range,
                           int lastOptionWord)
 {
@@ -171,8 +172,14 @@ TArguments ParseArguments(int argc, char* args[], TDiaryFolderRequest folder, bo
     parsed.Folder = folder;
     const std::string command = args[0];
     bool options = true;
+    bool endMark = true; // a "--" here would end the options
     for (int i = 1; i < argc; ++i) {
         const char* arg = args[i];
+        if (endMark && std::strcmp(arg, "--") == 0) {
+            options = false;
+            endMark = false;
+            continue;
+        }
         if (options && arg[0] == '-' && arg[1] != '\0') {
             auto value = [&](const char* name) -> const char* {
                 const size_t length = std::strlen(name);
@@ -187,9 +194,7 @@ TArguments ParseArguments(int argc, char* args[], TDiaryFolderRequest folder, bo
                 return std::strncmp(arg, name, length) == 0 &&
                        (arg[length] == '\0' || arg[length] == '=');
             };
-            if (std::strcmp(arg, "--") == 0) {
-                options = false;
-            } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
                 std::fputs(kDayleafUsage, stdout);
                 throw TCommandError{{}, 0};
             } else if (std::strcmp(arg, "--diary-folder") == 0) {
@@ -212,6 +217,7 @@ TArguments ParseArguments(int argc, char* args[], TDiaryFolderRequest folder, bo
         parsed.Words.append(arg);
         if (lastOptionWord > 0 && parsed.Words.size() >= lastOptionWord)
             options = false;
+        endMark = endMark && (options || parsed.Words.size() == lastOptionWord);
     }
     return parsed;
 }

@@ -180,6 +180,16 @@ private slots:
         QTest::newRow("a text that begins with a hyphen")
             << QByteArray() << QStringList{"2026-12-15", "-5", "degrees"}
             << QByteArray("2026-12-15 -5 degrees\r\n");
+        // "--" ends the options, before the date or before the text; within the text it is text.
+        QTest::newRow("-- before a text that begins with a hyphen")
+            << QByteArray() << QStringList{"2026-12-15", "--", "-x"}
+            << QByteArray("2026-12-15 -x\r\n");
+        QTest::newRow("-- before the date")
+            << QByteArray() << QStringList{"--", "2026-12-15", "--", "x"}
+            << QByteArray("2026-12-15 -- x\r\n");
+        QTest::newRow("-- within the text")
+            << QByteArray() << QStringList{"2026-12-15", "a", "--", "b"}
+            << QByteArray("2026-12-15 a -- b\r\n");
         QTest::newRow("a year below 1000")
             << QByteArray() << QStringList{"0999-05-03", "x"} << QByteArray("0999-05-03 x\r\n");
         QTest::newRow("in its sorted place")
@@ -380,6 +390,11 @@ private slots:
             << QByteArray("Café\n");
         QTest::newRow("--dir before the command word")
             << Diary() << QStringList{"--dir", ".", "list", "2027-01-10"} << QByteArray("Café\n");
+        QTest::newRow("-- before the date")
+            << Diary() << QStringList{"list", "--", "2027-01-10"} << QByteArray("Café\n");
+        QTest::newRow("-- before the search text")
+            << QByteArray("2026-12-15 -x\r\n") << QStringList{"search", "--", "-X"}
+            << QByteArray("2026-12-15 -x\n");
     }
     void listAndSearchPrintTheDiary()
     {
