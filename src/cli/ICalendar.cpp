@@ -10,6 +10,7 @@
 
 #include <libical/ical.h>
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 
@@ -269,6 +270,26 @@ struct TImport
     qsizetype Seen = 0;
 };
 
+// The local date of a moment in UTC on the given day, as the C library's calendar has it:
+// libical's conversion to time_t refuses the years before 1902 and gives 1969-12-31 for
+// them. False when the time of day is impossible or the local date is none of the diary's.
+bool ToLocalDate(icaltimetype& start, TDateTime& date)
+{
+    if (start.hour < 0 || start.hour > 23 || start.minute < 0 || start.minute > 59 ||
+        start.second < 0 || start.second > 60)
+        return false;
+    const auto days = static_cast<std::int64_t>(date - EncodeDate(1970, 1, 1));
+    const auto moment =
+        static_cast<time_t>(days * 86400 + start.hour * 3600 + start.minute * 60 + start.second);
+    std::tm local{};
+    if (!localtime_r(&moment, &local))
+        return false;
+    start.year = local.tm_year + 1900;
+    start.month = local.tm_mon + 1;
+    start.day = local.tm_mday;
+    return TryEncodeDate(start.year, start.month, start.day, date);
+}
+
 void ImportEvent(icalcomponent* event, TImport& import)
 {
     TEvents& events = import.Events;
@@ -281,21 +302,20 @@ void ImportEvent(icalcomponent* event, TImport& import)
     if (index < import.RawSummaries.size() && Trim(import.RawSummaries[index]) == Trim(summary) &&
         !Trim(summary).isEmpty())
         summary = import.RawSummaries[index];
-    if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start) || Trim(summary).isEmpty()) {
+    // An impossible date (year 0, 30 February) is skipped; libical takes it as it stands.
+    TDateTime date;
+    if (icaltime_is_null_time(start) || !TryEncodeDate(start.year, start.month, start.day, date) ||
+        Trim(summary).isEmpty()) {
         ++count.Skipped;
         return;
     }
     bool simplified = false;
     if (!start.is_date) {
         simplified = true;
-        if (icaltime_is_utc(start)) {
-            // A moment in UTC falls on the local date here.
-            const time_t moment = icaltime_as_timet(start);
-            std::tm local{};
-            localtime_r(&moment, &local);
-            start.year = local.tm_year + 1900;
-            start.month = local.tm_mon + 1;
-            start.day = local.tm_mday;
+        // A moment in UTC falls on the local date here.
+        if (icaltime_is_utc(start) && !ToLocalDate(start, date)) {
+            ++count.Skipped;
+            return;
         }
     }
     bool yearly = false;
@@ -322,11 +342,6 @@ void ImportEvent(icalcomponent* event, TImport& import)
         summary.prepend('*');
     else if (summary.startsWith('*'))
         summary.prepend(' '); // stays an event of its one date
-    TDateTime date;
-    if (!TryEncodeDate(start.year, start.month, start.day, date)) {
-        ++count.Skipped;
-        return;
-    }
     // Only an event that is added can have been simplified.
     if (simplified)
         ++count.Simplified;

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <ctime>
+
 // The iCalendar import in one process: what it adds to the store, and what it refuses; and
 // the export read back by it.
 class TestICalendar : public QObject
@@ -55,6 +57,69 @@ private slots:
         if (!count.isEmpty()) {
             QCOMPARE((QList<int>{got.Events, got.Added, got.Simplified, got.Skipped}), count);
         }
+    }
+
+    // The day an event's start falls on, for every year the diary holds, and an impossible
+    // one skipped and counted. A moment in UTC takes the local date of the zone in TZ.
+    void importTakesTheStartsDateOrSkipsAnImpossibleOne_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QByteArray>("line"); // empty: skipped
+        QTest::newRow("the first day") << QByteArray("DTSTART;VALUE=DATE:00010101")
+                                       << QByteArray("UTC") << QByteArray("0001-01-01 x");
+        QTest::newRow("a date after 3000") << QByteArray("DTSTART;VALUE=DATE:40000229")
+                                           << QByteArray("UTC") << QByteArray("4000-02-29 x");
+        QTest::newRow("the last day") << QByteArray("DTSTART;VALUE=DATE:99991231")
+                                      << QByteArray("UTC") << QByteArray("9999-12-31 x");
+        QTest::newRow("a time in the last day") << QByteArray("DTSTART:99991231T235959")
+                                                << QByteArray("UTC") << QByteArray("9999-12-31 x");
+        QTest::newRow("UTC before 1902") << QByteArray("DTSTART:15000601T120000Z")
+                                         << QByteArray("UTC") << QByteArray("1500-06-01 x");
+        QTest::newRow("UTC, the next day here")
+            << QByteArray("DTSTART:20261215T200000Z") << QByteArray("JST-9")
+            << QByteArray("2026-12-16 x");
+        QTest::newRow("UTC, the day before here")
+            << QByteArray("DTSTART:17000101T010000Z") << QByteArray("EST5")
+            << QByteArray("1699-12-31 x");
+        QTest::newRow("year 0") << QByteArray("DTSTART;VALUE=DATE:00000101") << QByteArray("UTC")
+                                << QByteArray();
+        QTest::newRow("year 0 in UTC")
+            << QByteArray("DTSTART:00000101T000000Z") << QByteArray("UTC") << QByteArray();
+        QTest::newRow("30 February")
+            << QByteArray("DTSTART;VALUE=DATE:20260230") << QByteArray("UTC") << QByteArray();
+        QTest::newRow("month 13 in UTC")
+            << QByteArray("DTSTART:20261301T000000Z") << QByteArray("UTC") << QByteArray();
+        QTest::newRow("hour 24 in UTC")
+            << QByteArray("DTSTART:20261215T240000Z") << QByteArray("UTC") << QByteArray();
+        QTest::newRow("UTC, a day before year 1 here")
+            << QByteArray("DTSTART:00010101T010000Z") << QByteArray("EST5") << QByteArray();
+        QTest::newRow("UTC, a day after 9999 here")
+            << QByteArray("DTSTART:99991231T200000Z") << QByteArray("JST-9") << QByteArray();
+    }
+    void importTakesTheStartsDateOrSkipsAnImpossibleOne()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, zone);
+        QFETCH(QByteArray, line);
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        TEvents events;
+        const TImportCount count =
+            ImportICalendar("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:1\r\n" + start +
+                                "\r\nSUMMARY:x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                            events);
+        if (hadZone)
+            qputenv("TZ", before);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QCOMPARE(count.Events, 1);
+        QCOMPARE(count.Skipped, line.isEmpty() ? 1 : 0);
+        QCOMPARE(count.Simplified, line.isEmpty() || start.contains(';') ? 0 : 1);
+        QCOMPARE(events.SaveToBytes(), line.isEmpty() ? QByteArray() : line + "\r\n");
     }
 
     // A text is written over as many lines as its length needs, split every 75 octets; read
