@@ -11,6 +11,7 @@
 #include <libical/ical.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -161,12 +162,11 @@ QByteArray ExportICalendar(const TEvents& events)
         TComponent event(icalcomponent_new_vevent());
         icalcomponent_add_property(event.get(), icalproperty_new_uid(uid.constData()));
         icalcomponent_add_property(event.get(), icalproperty_new_dtstamp(now));
-        icaltimetype start = icaltime_null_date();
-        start.year = year;
-        start.month = month;
-        start.day = day;
-        icalproperty* dtstart = icalproperty_new_dtstart(start);
-        icalproperty_add_parameter(dtstart, icalparameter_new_value(ICAL_VALUE_DATE));
+        // The date as text: libical's date values refuse the years after 3000.
+        char start[16];
+        std::snprintf(start, sizeof start, "%04d%02d%02d", year, month, day);
+        icalproperty* dtstart = icalproperty_new(ICAL_DTSTART_PROPERTY);
+        icalproperty_set_value(dtstart, icalvalue_new_from_string(ICAL_DATE_VALUE, start));
         icalcomponent_add_property(event.get(), dtstart);
         if (yearly) {
             icalrecurrencetype rule;

@@ -569,6 +569,39 @@ private slots:
         QCOMPARE(ReadBytes(root.path() + "/empty/Events.txt"), original);
     }
 
+    // Every year the diary can hold, those before 1902 and after 3000 too, which libical's
+    // own date checks and time_t conversions refuse.
+    void everyYearExportsAndImportsBack()
+    {
+        QTemporaryDir root;
+        for (const char* folder : {"diary", "empty"})
+            QVERIFY(QDir(root.path()).mkdir(folder));
+        const QString diary = root.path() + "/diary";
+        const QStringList dates = {"0001-01-01", "0999-12-31", "1901-12-13", "1969-12-31",
+                                   "1970-01-01", "2038-01-19", "2038-01-20", "3000-12-31",
+                                   "3001-01-01", "4000-02-29", "9999-12-31"};
+        QStringList expected;
+        for (const QString& date : dates) {
+            QCOMPARE(Run(diary, {"add", date, "On " + date}).ExitCode, 0);
+            expected << date + "|date|-|On " + date;
+        }
+        QCOMPARE(Run(diary, {"export", "../out.ics"}).ExitCode, 0);
+
+        QProcess reader;
+        reader.start(QStringLiteral(DAYLEAF_READ_ICS), {root.path() + "/out.ics"});
+        QVERIFY(reader.waitForFinished(30000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        QStringList seen;
+        for (const QString& event :
+             QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+            seen << event.section('|', 0, 3);
+        QCOMPARE(seen, expected);
+
+        const TRun back = Run(root.path() + "/empty", {"import", "../out.ics"});
+        QCOMPARE(back.Err, QByteArray("dayleaf: 11 events read, 11 added\n"));
+        QCOMPARE(ReadBytes(root.path() + "/empty/Events.txt"), ReadBytes(diary + "/Events.txt"));
+    }
+
     void aCommandWhileTheWindowIsOpenLosesNothing()
     {
         QTemporaryDir dir;
