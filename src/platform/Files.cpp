@@ -2,10 +2,10 @@
 
 #include "Exceptions.h"
 #include "Memory.h"
+#include "ReplacementFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -139,12 +139,13 @@ TSafeWriter::TSafeWriter(const QString& fileName)
         FBuffer = std::make_unique<char[]>(size_t(kBufferSize));
         return;
     }
-    FFile = std::make_unique<QSaveFile>(FTarget);
-    if (!FFile->open(QIODevice::WriteOnly))
+    // A replacement takes the old file's permissions; until it has them, it is ours alone.
+    FFile = std::make_unique<TReplacementFile>(fileName, FTarget, exists ? 0600 : 0666);
+    if (exists && ::fchmod(FFile->Handle(), st.st_mode & 0777) != 0)
         throw EFCreateError(fileName);
     // The replacement is a new file: root saving someone else's file keeps it theirs.
     if (exists && ::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != 0)) {
-        if (::fchown(FFile->handle(), st.st_uid, st.st_gid) != 0) {
+        if (::fchown(FFile->Handle(), st.st_uid, st.st_gid) != 0) {
             // Not fatal: the content is what matters; the owner stays root.
         }
     }
@@ -155,8 +156,6 @@ TSafeWriter::~TSafeWriter()
 {
     if (FInPlaceFd >= 0)
         ::close(FInPlaceFd);
-    if (FFile && FFile->isOpen())
-        FFile->cancelWriting();
 }
 
 // The buffer is full: send it, and a large piece straight after it.
@@ -172,10 +171,7 @@ void TSafeWriter::WriteThrough(QByteArrayView bytes)
         FInPlaceBytes.append(bytes);
         return;
     }
-    if (FFile->write(bytes.data(), bytes.size()) != bytes.size() || !FFile->flush()) {
-        FFile->cancelWriting();
-        throw EWriteError();
-    }
+    FFile->Write(bytes.data(), bytes.size());
 }
 
 void TSafeWriter::Flush()
@@ -187,11 +183,7 @@ void TSafeWriter::Flush()
         FUsed = 0;
         return;
     }
-    // QSaveFile buffers again behind ours: the flush makes a full disk fail this chunk now.
-    if (FFile->write(FBuffer.get(), FUsed) != FUsed || !FFile->flush()) {
-        FFile->cancelWriting();
-        throw EWriteError();
-    }
+    FFile->Write(FBuffer.get(), FUsed);
     FUsed = 0;
 }
 
@@ -202,22 +194,7 @@ void TSafeWriter::Commit()
         CommitInPlace();
         return;
     }
-    // QSaveFile syncs before the rename but ignores a failed sync; a disk that could not
-    // take the bytes must not replace the old file with a file it may not hold. The bytes
-    // and the size are what must last (the folder's sync after the rename keeps the name):
-    // fdatasync, which leaves QSaveFile's own flush nothing to write.
-    if (::fdatasync(FFile->handle()) != 0) {
-        FFile->cancelWriting();
-        FFile.reset();
-        throw EWriteError();
-    }
-    if (!FFile->commit()) {
-        const bool writeFailed = FFile->error() == QFileDevice::WriteError;
-        FFile.reset();
-        if (writeFailed)
-            throw EWriteError();
-        throw EFCreateError(FName);
-    }
+    FFile->Commit();
     FFile.reset();
     SyncDirectory(FTarget);
 }

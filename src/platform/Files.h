@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-class QSaveFile;
+class TReplacementFile;
 
 // Reads a whole regular file. Missing, a directory, a FIFO or unreadable: EFOpenError(name);
 // an error part-way: EReadError. With maxBytes >= 0, a longer file is not read: tooLarge is
@@ -55,7 +55,7 @@ private:
 
     QString FName;
     QString FTarget;
-    std::unique_ptr<QSaveFile> FFile;
+    std::unique_ptr<TReplacementFile> FFile;
     // In place: the open file, untouched until Commit, and the bytes held until then.
     int FInPlaceFd = -1;
     QByteArray FInPlaceBytes;

@@ -12,22 +12,32 @@
 namespace {
 
 constexpr int kLockWaitMs = 200;
-constexpr int kSuffixLength = 6;
+constexpr qsizetype kUniqueLength = 6;
+constexpr QByteArrayView kMark = ".dayleaf-save-";
 
-bool AsciiLetter(char c)
+bool AsciiLetterOrDigit(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 } // namespace
 
+QString TemporaryName(const QString& filePath, QByteArrayView unique)
+{
+    const qsizetype slash = filePath.lastIndexOf(u'/');
+    return filePath.left(slash + 1) + u'.' + filePath.mid(slash + 1) +
+           QLatin1StringView(kMark.data(), kMark.size()) + QString::fromLatin1(unique);
+}
+
 bool IsStrayTemporaryName(const QByteArray& name, const QByteArray& fileName)
 {
-    if (name.size() != fileName.size() + 1 + kSuffixLength || !name.startsWith(fileName) ||
-        name[fileName.size()] != '.')
+    const qsizetype markAt = 1 + fileName.size();
+    if (name.size() != markAt + kMark.size() + kUniqueLength || !name.startsWith('.') ||
+        QByteArrayView(name).sliced(1, fileName.size()) != fileName ||
+        QByteArrayView(name).sliced(markAt, kMark.size()) != kMark)
         return false;
-    for (qsizetype i = fileName.size() + 1; i < name.size(); ++i) {
-        if (!AsciiLetter(name[i]))
+    for (qsizetype i = markAt + kMark.size(); i < name.size(); ++i) {
+        if (!AsciiLetterOrDigit(name[i]))
             return false;
     }
     return true;

@@ -1,7 +1,9 @@
 // A save killed at any moment leaves the whole old file or the whole new one: never a mix,
 // never a truncation. A child saves two large contents in turn until it is SIGKILLed.
 #include "DamageSupport.h"
+#include "DiaryLock.h"
 #include "Events.h"
+#include "StrayTemporaries.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -116,6 +118,11 @@ void KillSaveTest::killedSaveLeavesOldOrNewFileWhole()
         // A killed save may leave its unfinished temporary behind; note it and clear it.
         for (const QString& name : DirEntries(dir.path())) {
             if (name != fileName && name != "old.in" && name != "new.in") {
+                // The start-up clean-up must know a save's leftover for one.
+                QVERIFY2(
+                    name == TDiaryLock::kFileName ||
+                        IsStrayTemporaryName(QFile::encodeName(name), QFile::encodeName(fileName)),
+                    qPrintable(name));
                 strays << name;
                 QFile::remove(dir.filePath(name));
             }

@@ -2,6 +2,7 @@
 // old file, and the directory entry reaches it after. The order of the system calls of a real
 // save is read from strace.
 #include "DamageSupport.h"
+#include "StrayTemporaries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -152,6 +153,14 @@ void SaveOrderTest::saveFlushesFileThenReplacesThenFlushesDirectory()
     QCOMPARE(written.value(dataFd), qint64(newBytes.size()));
     QVERIFY2(FdPath(dataFd) != QDir(dirPath).filePath(fileName),
              "the new bytes were written straight into the old file");
+
+    // Any name the new file had before it replaced the old one is one the start-up clean-up
+    // takes for a leftover, and no user would choose.
+    for (const TCall& c : calls) {
+        if (!c.Dest.isEmpty() && c.Dest != fileName)
+            QVERIFY2(IsStrayTemporaryName(QFile::encodeName(c.Dest), QFile::encodeName(fileName)),
+                     qPrintable(c.Name + " names the new file " + c.Dest));
+    }
 
     qsizetype lastWrite = -1, flush = -1, replace = -1, dirFlush = -1;
     for (qsizetype i = 0; i < calls.size(); ++i) {

@@ -100,6 +100,7 @@ private slots:
     void lockHeldElsewhereWaitsThenFailsClearly();
     void readOnlyFolderIsLockedItself();
     void strayTemporariesGoOthersStay();
+    void temporaryNamesAreTheOnesTheCleanUpTakes();
     void strayTemporariesStayWhileTheLockIsHeld();
 };
 
@@ -474,17 +475,34 @@ void TestMerge::strayTemporariesGoOthersStay()
 {
     QTemporaryDir dir;
     const QDir folder(dir.path());
-    const QStringList strays{"Events.txt.AbCdEf", "Notes.txt.xyzXYZ", "Events.txt.qwerty"};
-    const QStringList kept{
-        "Events.txt",       "Notes.txt",        "Events.txt.abc123",     "Events.txt.Abcdefg",
-        "Events.txt.Abcde", "Other.txt.Abcdef", "Events.txt.Abcdef.bak", "xEvents.txt.Abcdef",
-        "events.txt.Abcdef"};
+    const QStringList strays{".Events.txt.dayleaf-save-AbC9Ef", ".Notes.txt.dayleaf-save-xyzXYZ",
+                             ".Events.txt.dayleaf-save-012345"};
+    // The user's own files, however much they look like a temporary; and what an older
+    // version left, which is harmless.
+    const QStringList kept{"Events.txt",
+                           "Notes.txt",
+                           "Events.txt.backup",
+                           "Notes.txt.oldold",
+                           "Notes.txt.before",
+                           "Events.txt.ABCDEF",
+                           "Events.txt.AbCdEf",
+                           ".Events.txt.AbCdEf",
+                           ".Events.txt.dayleaf-save-AbCdE",
+                           ".Events.txt.dayleaf-save-AbCdEfG",
+                           ".Events.txt.dayleaf-save-AbC-Ef",
+                           ".Events.txt.dayleaf-save-AbCdEf.bak",
+                           "Events.txt.dayleaf-save-AbCdEf",
+                           ".Other.txt.dayleaf-save-AbCdEf",
+                           ".events.txt.dayleaf-save-AbCdEf",
+                           ".Events.txt.Dayleaf-save-AbCdEf"};
     for (const QString& name : strays + kept)
         WriteBytes(folder.filePath(name), "x\r\n");
-    QVERIFY(folder.mkdir("Notes.txt.Folder"));
-    QVERIFY(QFile::link(folder.filePath("Events.txt"), folder.filePath("Events.txt.Linked")));
+    QVERIFY(folder.mkdir(".Notes.txt.dayleaf-save-Folder"));
+    QVERIFY(QFile::link(folder.filePath("Events.txt"),
+                        folder.filePath(".Events.txt.dayleaf-save-Linked")));
     QCOMPARE(RemoveStrayTemporaries(dir.path()), int(strays.size()));
-    QStringList left = kept + QStringList{"Notes.txt.Folder", "Events.txt.Linked"};
+    QStringList left =
+        kept + QStringList{".Notes.txt.dayleaf-save-Folder", ".Events.txt.dayleaf-save-Linked"};
     left.sort();
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                               QDir::Name),
@@ -492,10 +510,22 @@ void TestMerge::strayTemporariesGoOthersStay()
     QCOMPARE(ReadBytes(folder.filePath("Events.txt")), QByteArray("x\r\n"));
 }
 
+// What a save names its new file is what the clean-up takes, beside the file or in a folder.
+void TestMerge::temporaryNamesAreTheOnesTheCleanUpTakes()
+{
+    QCOMPARE(TemporaryName("Events.txt", "aB3dE6"), QString(".Events.txt.dayleaf-save-aB3dE6"));
+    QCOMPARE(TemporaryName("/a b/Notes.txt", "zzzzzz"),
+             QString("/a b/.Notes.txt.dayleaf-save-zzzzzz"));
+    QVERIFY(IsStrayTemporaryName(QFile::encodeName(TemporaryName("Events.txt", "aB3dE6")),
+                                 "Events.txt"));
+    QVERIFY(!IsStrayTemporaryName(QFile::encodeName(TemporaryName("Events.txt", "aB3dE6")),
+                                  "Notes.txt"));
+}
+
 void TestMerge::strayTemporariesStayWhileTheLockIsHeld()
 {
     QTemporaryDir dir;
-    const QString stray = QDir(dir.path()).filePath("Events.txt.AbCdEf");
+    const QString stray = QDir(dir.path()).filePath(".Events.txt.dayleaf-save-AbCdEf");
     WriteBytes(stray, "x\r\n");
     auto holder = std::make_unique<TOtherHolder>(dir.path());
     // Another Dayleaf is saving: the file may be its save in progress.
