@@ -1,9 +1,15 @@
 #include "Handy32.h"
 
+#include "DiaryLock.h"
+
 #include <QFile>
 
 void CreateEmptyFile(const QString& fileName)
 {
-    QFile file(fileName);
-    (void)file.open(QIODevice::ReadWrite | QIODevice::Truncate);
+    try {
+        TDiaryLock lock(TDiaryLock::FolderOf(fileName));
+        QFile file(fileName);
+        (void)file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    } catch (const EDiaryLockError&) {
+    }
 }

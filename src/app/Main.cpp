@@ -267,8 +267,9 @@ void TMainForm::LoadEvents(TPreload& diary)
 void TMainForm::LoadNotes(TPreload& diary)
 {
     if (!diary.Notes.Exists) {
+        // The base is the missing file: notes another writer brings meanwhile are theirs.
+        FNotesBase = {};
         CreateEmptyFile(FFiles.Notes.Name);
-        FNotesBase.Set(FFiles.Notes.Name, {});
         return;
     }
     FFiles.Notes.Unreadable = !RunHandler([&] {

@@ -1,11 +1,14 @@
 #include "AppTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
+#include <thread>
 
 // What the window's start does to the folder before the user types anything: it clears what
 // a killed save left, creates the missing files, and takes over nothing else.
@@ -83,6 +86,54 @@ private slots:
             QCOMPARE(ReadBytes(folder.filePath(name)), name.toUtf8() + "\r\n");
         QCOMPARE(ReadBytes(folder.filePath("Events.txt")), QByteArray("2001-05-05 a\r\n"));
         QVERIFY(!QFile::exists(leftover));
+    }
+
+    // A script adds an event, and a sync tool brings the notes, while the window starts in an
+    // empty folder: the window found both files missing when it read the folder, and must
+    // not create them over what arrived since. The moments spread over the window's start.
+    void startKeepsFilesThatArriveWhileItStarts()
+    {
+        QElapsedTimer clock;
+        qint64 startMs = 0;
+        {
+            QTemporaryDir dir;
+            QProcess window;
+            clock.start();
+            Start(window, dir.path());
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("Notes.txt")), 20000);
+            startMs = clock.elapsed();
+            QVERIFY(EndSession(window));
+        }
+        constexpr int Rounds = 16;
+        const QByteArray notes = "from the other machine\r\n";
+        QStringList lost;
+        for (int round = 0; round < Rounds; ++round) {
+            QTemporaryDir dir;
+            QProcess window;
+            Start(window, dir.path());
+            QVERIFY(window.waitForStarted());
+            const qint64 delayMs = 5 + startMs * round / Rounds;
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            QProcess add;
+            Start(add, dir.path(), {"add", "2026-05-01", "added by script"});
+            WriteBytes(dir.filePath("notes.part"), notes);
+            QCOMPARE(::rename(QFile::encodeName(dir.filePath("notes.part")).constData(),
+                              QFile::encodeName(dir.filePath("Notes.txt")).constData()),
+                     0);
+            QVERIFY(add.waitForFinished(20000));
+            QCOMPARE(add.exitCode(), 0);
+            QVERIFY(EndSession(window));
+            const QByteArray events = ReadBytes(dir.filePath("Events.txt"));
+            if (events != "2026-05-01 added by script\r\n")
+                lost << QStringLiteral("after %1 ms: Events.txt holds \"%2\"")
+                            .arg(delayMs)
+                            .arg(QString::fromUtf8(events));
+            if (ReadBytes(dir.filePath("Notes.txt")) != notes)
+                lost << QStringLiteral("after %1 ms: Notes.txt holds \"%2\"")
+                            .arg(delayMs)
+                            .arg(QString::fromUtf8(ReadBytes(dir.filePath("Notes.txt"))));
+        }
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u'\n')));
     }
 };
 
