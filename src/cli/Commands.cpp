@@ -8,6 +8,7 @@
 #include "Events.h"
 #include "Exceptions.h"
 #include "ICalendar.h"
+#include "ShownText.h"
 #include "StrUtils.h"
 
 #include <QFile>
@@ -81,13 +82,16 @@ class TOutput
 {
 public:
     void Put(QByteArrayView bytes) { FBuffer.append(bytes.data(), size_t(bytes.size())); }
-    // A text of the diary in UTF-8; each line of a file may have its own encoding.
+    // A text of the diary in UTF-8 (each line of a file may have its own encoding), its
+    // control characters shown.
     void PutText(QByteArrayView text)
     {
-        if (IsValidUtf8(text))
-            Put(text);
-        else
-            Put(DecodeLine(text).toUtf8());
+        if (IsValidUtf8(text)) {
+            AppendShownText(FBuffer, text.data(), size_t(text.size()));
+        } else {
+            const QByteArray utf8 = DecodeLine(text).toUtf8();
+            AppendShownText(FBuffer, utf8.constData(), size_t(utf8.size()));
+        }
     }
     void EndLine()
     {

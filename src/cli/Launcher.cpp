@@ -4,6 +4,7 @@
 #include "DayLines.h"
 #include "DayleafVersion.h"
 #include "DiaryFolder.h"
+#include "ShownText.h"
 
 #include <climits>
 #include <cstdio>
@@ -70,10 +71,10 @@ bool PlainDate(const char* text)
     return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1];
 }
 
-bool PrintableAscii(const std::string& line)
+bool Ascii(const std::string& line)
 {
     for (const char c : line) {
-        if (c < 0x20 || c > 0x7e)
+        if (static_cast<unsigned char>(c) >= 0x80)
             return false;
     }
     return true;
@@ -107,7 +108,7 @@ int ListDayQuickly(int argc, char* args[], const TDiaryFolderRequest& folder)
     if (scan == TDayScan::Failed)
         return back(-1);
     for (const std::string& line : lines) {
-        if (!PrintableAscii(line))
+        if (!Ascii(line))
             return back(-1);
     }
     std::vector<int> order(lines.size());
@@ -136,7 +137,7 @@ int ListDayQuickly(int argc, char* args[], const TDiaryFolderRequest& folder)
     for (const int index : order) {
         const std::string& line = lines[size_t(index)];
         if (line.size() > 11)
-            out.append(line, 11);
+            AppendShownText(out, line.data() + 11, line.size() - 11);
         out += '\n';
     }
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {

@@ -411,6 +411,69 @@ private slots:
         QCOMPARE(ReadBytes(dir.path() + "/Events.txt"), diary);
     }
 
+    // A text that holds control characters cannot drive the terminal: list and search show
+    // them as cat -v does, and the quick `list DATE` of the dayleaf program prints what the
+    // commands print (`list -- DATE` always goes to the commands).
+    void listAndSearchShowControlCharactersAsCatVDoes_data()
+    {
+        QTest::addColumn<QByteArray>("diary");
+        QTest::addColumn<QByteArray>("listed"); // list 2026-12-15
+        QTest::addColumn<QByteArray>("found");  // search e
+        QTest::newRow("an escape sequence that retitles the terminal")
+            << QByteArray("2026-12-15 \x1b]0;owned\x07 title\r\n")
+            << QByteArray("^[]0;owned^G title\n") << QByteArray("2026-12-15 ^[]0;owned^G title\n");
+        QByteArray controls, shown;
+        for (char c = 1; c < 0x20; ++c) {
+            if (c != '\t' && c != '\n' && c != '\r') {
+                controls += c;
+                shown += '^' + QByteArray(1, char(c + 0x40));
+            }
+        }
+        QTest::newRow("every C0 control character but the tab, and DEL")
+            << "2026-12-15 e" + controls + "\x7f\r\n"
+            << "e" + shown + "^?\n"
+            << "2026-12-15 e" + shown + "^?\n";
+        QTest::newRow("a tab stays") << QByteArray("2026-12-15 a\tb e\r\n")
+                                     << QByteArray("a\tb e\n") << QByteArray("2026-12-15 a\tb e\n");
+        QTest::newRow("C1 control characters in UTF-8")
+            << QByteArray("2026-12-15 e\xC2\x9B"
+                          "31m\xC2\x80\xC2\x9F\r\n")
+            << QByteArray("eM-BM-^[31mM-BM-^@M-BM-^_\n")
+            << QByteArray("2026-12-15 eM-BM-^[31mM-BM-^@M-BM-^_\n");
+        QTest::newRow("other non-ASCII text stays")
+            << QByteArray("2026-12-15 Caf\xC3\xA9 e\xC2\xA0\xC2\xBF\r\n")
+            << QByteArray("Caf\xC3\xA9 e\xC2\xA0\xC2\xBF\n")
+            << QByteArray("2026-12-15 Caf\xC3\xA9 e\xC2\xA0\xC2\xBF\n");
+        QTest::newRow("a Windows-1252 line")
+            << QByteArray("2026-12-15 Caf\xE9 e\x1b\r\n") << QByteArray("Caf\xC3\xA9 e^[\n")
+            << QByteArray("2026-12-15 Caf\xC3\xA9 e^[\n");
+        QTest::newRow("two lines, in the store's order")
+            << QByteArray("2026-12-15 b\x1b e\r\n2026-12-15 a\x01 e\r\n2026-12-16 x\r\n")
+            << QByteArray("a^A e\nb^[ e\n") << QByteArray("2026-12-15 a^A e\n2026-12-15 b^[ e\n");
+        QTest::newRow("a yearly line") << QByteArray("     12-15 *e\x1b[2J\r\n")
+                                       << QByteArray("*e^[[2J\n") << QByteArray("12-15 *e^[[2J\n");
+    }
+    void listAndSearchShowControlCharactersAsCatVDoes()
+    {
+        QFETCH(QByteArray, diary);
+        QFETCH(QByteArray, listed);
+        QFETCH(QByteArray, found);
+        QTemporaryDir dir;
+        WriteDiary(dir.path(), diary);
+        for (const QStringList& args :
+             {QStringList{"list", "2026-12-15"}, QStringList{"list", "--", "2026-12-15"}}) {
+            const TRun run = Run(dir.path(), args);
+            QCOMPARE(run.ExitCode, 0);
+            QCOMPARE(run.Out, listed);
+        }
+        QByteArray ranged;
+        for (const QByteArray& text : listed.split('\n'))
+            ranged += text.isEmpty() ? QByteArray() : "2026-12-15 " + text + '\n';
+        QCOMPARE(Run(dir.path(), {"list", "--from", "2026-12-15", "--to", "2026-12-15"}).Out,
+                 ranged);
+        QCOMPARE(Run(dir.path(), {"search", "e"}).Out, found);
+    }
+
     void relativeDayWordsAreTheLocalDate_data()
     {
         QTest::addColumn<QString>("word");
