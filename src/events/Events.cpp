@@ -333,23 +333,37 @@ qsizetype TEvents::Place(const QList<QByteArray>& lines, QByteArrayView line, bo
     return it - lines.begin();
 }
 
-// A line removed and added again (in any letter case) is no change, nor is one added
-// and removed again.
+// The list holds one line of each text whatever its letter case, so each text has at most
+// the base's line in FRemoved and the line now in FAdded. A line removed and added again
+// with the same bytes is no change, nor is one added and removed again; added again in
+// other letter case it is an edit, recorded as both, so that a merge puts it over theirs.
 void TEvents::Track(QByteArrayView line, bool added)
 {
     if (!FTracking || !FBaseKnown)
         return;
-    QList<QByteArray>& undo = added ? FRemoved : FAdded;
-    QList<QByteArray>& record = added ? FAdded : FRemoved;
     bool found = false;
-    const qsizetype undoAt = Place(undo, line, found);
-    if (found) {
-        undo.removeAt(undoAt);
+    if (added) {
+        const qsizetype removedAt = Place(FRemoved, line, found);
+        if (found && FRemoved[removedAt] == line) {
+            FRemoved.removeAt(removedAt);
+            return;
+        }
+        const qsizetype at = Place(FAdded, line, found);
+        if (found)
+            FAdded[at] = line.toByteArray();
+        else
+            FAdded.insert(at, line.toByteArray());
         return;
     }
-    const qsizetype at = Place(record, line, found);
+    const qsizetype addedAt = Place(FAdded, line, found);
+    if (found) {
+        // Added since the base: the base's line, if any, is already recorded as removed.
+        FAdded.removeAt(addedAt);
+        return;
+    }
+    const qsizetype at = Place(FRemoved, line, found);
     if (!found)
-        record.insert(at, line.toByteArray());
+        FRemoved.insert(at, line.toByteArray());
 }
 
 void TEvents::ForgetBase()

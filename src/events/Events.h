@@ -21,9 +21,9 @@ bool IsYearlyLine(const QByteArray& line);
 // Other writers (a second Dayleaf, a script, a sync tool) may change the file at any time.
 // The store remembers the file as last read or written (the base: its stat, and a hash of
 // its bytes only when the stat alone could mislead) and the lines it has added and removed
-// since, compared as the list compares (letter case ignored). A save or refresh that finds
-// the file changed reads it again and applies those changes on top of it: what the other
-// writer did stays.
+// since, compared as the list compares (letter case ignored, but a line edited in letter
+// case only counts as removed and added). A save or refresh that finds the file changed
+// reads it again and applies those changes on top of it: what the other writer did stays.
 class TEvents : public TStringList
 {
 public:

@@ -126,9 +126,22 @@ void TestMerge::saveAppliesOurChangesOnTheirs_data()
     QTest::newRow("both added it, theirs keeps its case")
         << QByteArrayList{} << QByteArrayList{"+" + b} << Bytes({"2026-12-02 meeting"})
         << QByteArrayList{"2026-12-02 meeting"};
-    QTest::newRow("re-added in other case is no change")
-        << QByteArrayList{b} << QByteArrayList{"-" + b, "+2026-12-02 MEETING"} << Bytes({b, c})
-        << QByteArrayList{b, c};
+    const QByteArray upper = "2026-12-02 MEETING", lower = "2026-12-02 meeting";
+    QTest::newRow("an edit in letter case only is put over theirs")
+        << QByteArrayList{b} << QByteArrayList{"-" + b, "+" + upper} << Bytes({b, c})
+        << QByteArrayList{upper, c};
+    QTest::newRow("our edit in letter case over theirs in another case")
+        << QByteArrayList{b} << QByteArrayList{"-" + b, "+" + upper} << Bytes({lower, c})
+        << QByteArrayList{upper, c};
+    QTest::newRow("edited in letter case twice: the last edit")
+        << QByteArrayList{b} << QByteArrayList{"-" + b, "+" + upper, "-" + upper, "+" + lower}
+        << Bytes({b, c}) << QByteArrayList{lower, c};
+    QTest::newRow("edited in letter case and back is no change")
+        << QByteArrayList{b} << QByteArrayList{"-" + b, "+" + upper, "-" + upper, "+" + b}
+        << Bytes({lower, c}) << QByteArrayList{lower, c};
+    QTest::newRow("removed and added again alike is no change")
+        << QByteArrayList{b} << QByteArrayList{"-" + b, "+" + b} << Bytes({lower, c})
+        << QByteArrayList{lower, c};
     QTest::newRow("added then removed is no change")
         << QByteArrayList{a} << QByteArrayList{"+" + c, "-" + c} << Bytes({a, b})
         << QByteArrayList{a, b};
