@@ -314,18 +314,18 @@ void TMainForm::StoreMemo(TDateTime date)
 {
     // Lines left as the refresh showed them keep their bytes; typed ones follow the file.
     FEventsBytes.Typed = FEvents->Encoding();
-    if (FMemoStale) {
-        // Typing laid over a day that changed on disk under it: only its own changes count.
+    if (date == FMemoDate && MemoBehindStore()) {
+        // The memo laid over a day that changed under it: only its own changes count.
         TStringList merged;
         MergedMemoLines(date, merged);
         FEvents->SetEvents(merged, date);
-        FMemoStale = false;
-        if (date == FMemoDate)
-            FillEventsMemo();
+        FillEventsMemo();
     } else {
         TMemoLines lines(EventsMemo, &FEventsBytes);
         FEvents->SetEvents(lines, date);
         FMemoBase = MemoTextLines(EventsMemo);
+        if (date == FMemoDate)
+            FMemoDay = StoredDay(date);
     }
     UpdateTrayTip();
 }
@@ -347,6 +347,10 @@ void TMainForm::SaveEventsFor(TDateTime date)
     }
     FEvents->SaveToFile(FFiles.Events.Name);
     FUnsavedDays.clear();
+    // The save took in another writer's lines of this day: show them, or the memo's next
+    // leave would hold their removal. Nothing was typed since the store.
+    if (date == FMemoDate && MemoBehindStore())
+        FillEventsMemo();
 }
 
 void TMainForm::SaveNotes()
@@ -408,7 +412,7 @@ void TMainForm::Calendar1Change(QObject*)
     // Named before it takes the focus, so the new date is what a screen reader says.
     UpdateAccessibleNames();
     FMemoBase = MemoTextLines(EventsMemo);
-    FMemoStale = false;
+    FMemoDay = StoredDay(FMemoDate);
     if (isActiveWindow())
         EventsMemo->setFocus(Qt::OtherFocusReason);
     QTextCursor cursor = EventsMemo->textCursor();
@@ -676,9 +680,7 @@ void TMainForm::DiaryChangedOnDisk()
             Calendar1->update();
             UpdateTrayTip();
             // Typing is never replaced under the user's hands: it is merged at its save.
-            if (EventsMemo->document()->isModified())
-                FMemoStale = true;
-            else
+            if (!EventsMemo->document()->isModified())
                 FillEventsMemo();
         }
     } catch (const std::exception&) {
@@ -705,7 +707,23 @@ void TMainForm::FillEventsMemo()
         FEvents->GetEvents(lines, FMemoDate);
     });
     FMemoBase = MemoTextLines(EventsMemo);
-    FMemoStale = false;
+    FMemoDay = StoredDay(FMemoDate);
+}
+
+QByteArrayList TMainForm::StoredDay(TDateTime date) const
+{
+    TStringList day;
+    FEvents->GetEvents(day, date);
+    QByteArrayList lines;
+    lines.reserve(day.Count());
+    for (int i = 0; i < day.Count(); ++i)
+        lines << day.Get(i);
+    return lines;
+}
+
+bool TMainForm::MemoBehindStore() const
+{
+    return StoredDay(FMemoDate) != FMemoDay;
 }
 
 void TMainForm::MergedMemoLines(TDateTime date, TStrings& merged)

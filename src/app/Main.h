@@ -123,6 +123,11 @@ private:
     void WatchDiary();
     bool RefreshEventsStore();
     void FillEventsMemo();
+    // The day's lines in the store now, to tell whether they changed since the memo's fill.
+    QByteArrayList StoredDay(TDateTime date) const;
+    // The store holds other lines for the memo's day than it held when the memo last took
+    // them: another writer's, taken in by a refresh or by the merge of a save.
+    bool MemoBehindStore() const;
     void MergedMemoLines(TDateTime date, TStrings& merged);
     void RefreshNotes();
     void TakeNotesFromDisk(const TNotesBase::TDisk& disk);
@@ -147,10 +152,11 @@ private:
 
     TDiaryWatcher* FWatcher = nullptr;
     TDayWatch* FDayWatch = nullptr;
-    // The texts the events memo was filled with, and whether the store changed under typing
-    // since then (the typing is then merged at its save).
+    // The texts the events memo was filled with, and the store's lines of its day then. When
+    // the store's day has changed since, the memo is merged over it at its save: a line
+    // another writer added goes only if the user removed it after it was shown.
     QStringList FMemoBase;
-    bool FMemoStale = false;
+    QByteArrayList FMemoDay;
     TNotesBase FNotesBase;
     QString FNotesShown;
     // Where the other writer's notes went at the last save that found a conflict.

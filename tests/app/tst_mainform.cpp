@@ -1193,6 +1193,86 @@ private slots:
         QCOMPARE(FForm->EventsMemo->toPlainText(), QString("Mine\nTheirs\n"));
     }
 
+    // Another writer adds a line to the day shown after the memo was filled, and the memo is
+    // left before any refresh: that leave's save takes the line in, the memo shows it, and
+    // only the user's removal of it, once shown, takes it away.
+    void lineAddedOutsideBeforeTheMemosLeaveIsShownAndKept_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("ours");
+        QTest::newRow("nothing typed") << QString() << QByteArray();
+        QTest::newRow("typing") << QString("Mine") << Dated("2001-05-05", "Mine");
+    }
+    void lineAddedOutsideBeforeTheMemosLeaveIsShownAndKept()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, ours);
+        WriteBytes("Events.txt", Dated("2001-05-05", "Dentist"));
+        QVERIFY(Start(2001, 5, 5));
+        QPlainTextEdit* memo = FForm->EventsMemo;
+        QCOMPARE(Focus(), memo);
+        if (!typed.isEmpty()) {
+            memo->moveCursor(QTextCursor::End);
+            TypeText(memo, typed);
+        }
+        // No event is delivered between this write and the Tab: the window cannot have
+        // refreshed.
+        ReplaceFile("Events.txt",
+                    Dated("2001-05-05", "Added by cron") + Dated("2001-05-05", "Dentist"));
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QCOMPARE(Focus(), Calendar());
+        const QByteArray all =
+            Dated("2001-05-05", "Added by cron") + Dated("2001-05-05", "Dentist") + ours;
+        QCOMPARE(ReadBytes("Events.txt"), all);
+        QCOMPARE(memo->toPlainText(), QString("Added by cron\nDentist\n" +
+                                              (typed.isEmpty() ? QString() : typed + "\n")));
+        // Left again with nothing typed, before and after the refresh had its turn.
+        QTest::keyClick(Calendar(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(Focus(), memo);
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QCOMPARE(ReadBytes("Events.txt"), all);
+        QVERIFY(PostedEventsDelivered());
+        QTest::keyClick(Calendar(), Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QCOMPARE(ReadBytes("Events.txt"), all);
+        // Shown, it is the user's to remove.
+        QTest::keyClick(Calendar(), Qt::Key_Tab, Qt::ShiftModifier);
+        memo->moveCursor(QTextCursor::Start);
+        memo->moveCursor(QTextCursor::Down, QTextCursor::KeepAnchor);
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"), Dated("2001-05-05", "Dentist") + ours);
+    }
+
+    // Lines differing only in letter case are one line in the diary, but the user's edit of a
+    // line's case is still an edit: another writer's change meanwhile does not undo it.
+    void editInLetterCaseOnlyOutlivesAnOutsideChange_data()
+    {
+        QTest::addColumn<bool>("refreshedFirst");
+        QTest::newRow("before the refresh") << false;
+        QTest::newRow("after the refresh") << true;
+    }
+    void editInLetterCaseOnlyOutlivesAnOutsideChange()
+    {
+        QFETCH(bool, refreshedFirst);
+        WriteBytes("Events.txt", Dated("2001-05-05", "dentist"));
+        QVERIFY(Start(2001, 5, 5));
+        QPlainTextEdit* memo = FForm->EventsMemo;
+        memo->moveCursor(QTextCursor::Start);
+        memo->moveCursor(QTextCursor::Right, QTextCursor::KeepAnchor);
+        TypeText(memo, "D");
+        ReplaceFile("Events.txt", Dated("2001-05-05", "dentist") + Dated("2001-05-09", "Nine"));
+        if (refreshedFirst)
+            QTRY_COMPARE_WITH_TIMEOUT(CellColor(9), kAqua, kRefreshMs);
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QCOMPARE(ReadBytes("Events.txt"),
+                 Dated("2001-05-05", "Dentist") + Dated("2001-05-09", "Nine"));
+        QCOMPARE(memo->toPlainText(), QString("Dentist\n"));
+        QVERIFY(FForm->close());
+        QCOMPARE(ReadBytes("Events.txt"),
+                 Dated("2001-05-05", "Dentist") + Dated("2001-05-09", "Nine"));
+    }
+
     void notesChangedOutsideReloadThePadWhenNothingIsTyped()
     {
         WriteBytes("Notes.txt", "old");
