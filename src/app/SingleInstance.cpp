@@ -78,10 +78,17 @@ TSingleInstance::TSingleInstance(const QString& folder)
     QString canonical = QFileInfo(folder).canonicalFilePath();
     if (canonical.isEmpty())
         canonical = QDir(folder).absolutePath();
+    // The folder is known by its device and inode, not its path: a folder deleted and made
+    // again under the same path is another diary, and a window that still serves the deleted
+    // one must not be handed it. Its holder keeps the folder open (FFolderFd), so the inode
+    // cannot pass to a new folder while it runs.
+    QByteArray key = QFile::encodeName(canonical);
+    FFolderFd = ::open(key.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    if (FFolderFd >= 0 && ::fstat(FFolderFd, &st) == 0)
+        key = QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
     const QByteArray hash =
-        QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256)
-            .toHex()
-            .left(24);
+        QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24);
     const QString base = QFile::decodeName(dir) + QStringLiteral("/dayleaf-") +
                          QString::number(::geteuid()) + u'-' + QString::fromLatin1(hash);
     if (QFile::encodeName(base).size() + 6 > qsizetype(sizeof(sockaddr_un::sun_path)))
@@ -101,6 +108,8 @@ TSingleInstance::~TSingleInstance()
     // The lock file stays: removing it would let two copies lock two different files.
     if (FLockFd >= 0)
         ::close(FLockFd);
+    if (FFolderFd >= 0)
+        ::close(FFolderFd);
 }
 
 TSingleInstance::TClaim TSingleInstance::Claim(bool show)

@@ -44,6 +44,8 @@ private:
     QString FLockPath;
     QString FSocketPath;
     int FLockFd = -1;
+    // The diary folder, open while this lives.
+    int FFolderFd = -1;
     int FListenFd = -1;
     QSocketNotifier* FNotifier = nullptr;
 };
