@@ -753,7 +753,7 @@ void TMainForm::RefreshNotes()
 
 void TMainForm::TakeNotesFromDisk(const TNotesBase::TDisk& disk)
 {
-    const TNotesText notes = ParseNotes(disk.Bytes);
+    const TNotesText notes = ::LoadNotes(disk.Bytes);
     ReplaceMemoText(NotesMemo, [&] { NotesMemo->setPlainText(notes.Text); });
     FNotesShown = TMemoLines::MemoText(NotesMemo);
     FFiles.NotesEncoding = notes.Encoding;

@@ -97,7 +97,7 @@ void TPreload::Read()
     if (Notes.Exists) {
         try {
             Notes.Bytes = ReadNotesFile(notesFile);
-            Notes.Notes = ParseNotes(Notes.Bytes);
+            Notes.Notes = LoadNotes(Notes.Bytes);
         } catch (...) {
             Notes.Error = std::current_exception();
         }

@@ -23,6 +23,14 @@ TNotesText ParseNotes(QByteArrayView data)
     return notes;
 }
 
+TNotesText LoadNotes(QByteArrayView data, qint64 capacity)
+{
+    TNotesText notes = ParseNotes(data);
+    if (NotesByteCount(notes.Text, notes.Encoding) > capacity)
+        throw EMemoCapacityError();
+    return notes;
+}
+
 QByteArray NotesBytes(const QString& text, TTextEncoding& encoding)
 {
     QString crlf = text;

@@ -21,6 +21,10 @@ constexpr qint64 kNotesCapacity = qint64(64) << 20;
 QByteArray ReadNotesFile(const QString& fileName, qint64 capacity = kNotesCapacity);
 // CR LF, a lone CR and a lone LF each end a line.
 TNotesText ParseNotes(QByteArrayView data);
+// The pad's text from the file's bytes, as ParseNotes gives it. Lone CRs and LFs save as
+// CR LF, so a file within the capacity can save past it: such a text is refused too
+// (EMemoCapacityError), or the next start would refuse what the pad saved.
+TNotesText LoadNotes(QByteArrayView data, qint64 capacity = kNotesCapacity);
 // '\n' becomes CR LF. When the text holds a character the encoding cannot, the encoding
 // switches to UTF-8 so that nothing is lost.
 QByteArray NotesBytes(const QString& text, TTextEncoding& encoding);

@@ -5,6 +5,7 @@
 #include "DayleafVersion.h"
 #include "Main.h"
 #include "MyCalendar.h"
+#include "NotesFile.h"
 #include "Preload.h"
 #include "SpinButton.h"
 #include "SpinEdit.h"
@@ -743,6 +744,39 @@ private slots:
         QCOMPARE(ReadBytes(kept[0]), Fixture("notes-frame-mark.txt"));
         QVERIFY(FForm->close());
         QVERIFY(QDir().entryList({QStringLiteral("Events (*")}).isEmpty());
+    }
+
+    // Lone CRs or LFs save as CR LF: a file within the pad's capacity whose next save would
+    // pass it is refused as a larger file is, and never overwritten.
+    void notesThatWouldSaveLargerThanThePadTakesAreToldAndKept_data()
+    {
+        QTest::addColumn<char>("lineEnd");
+        QTest::addColumn<bool>("threaded");
+        QTest::newRow("lone CR") << '\r' << false;
+        QTest::newRow("lone LF, on the loading thread") << '\n' << true;
+    }
+    void notesThatWouldSaveLargerThanThePadTakesAreToldAndKept()
+    {
+        QFETCH(char, lineEnd);
+        QFETCH(bool, threaded);
+        // Exactly the capacity, in lines of a kilobyte: the save would add one byte a line.
+        const QByteArray line = QByteArray(1023, 'x') + lineEnd;
+        const QByteArray notes = line.repeated(kNotesCapacity / line.size());
+        QCOMPARE(notes.size(), kNotesCapacity);
+        WriteBytes("Notes.txt", notes);
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5, threaded));
+            QVERIFY(box->Seen);
+            QCOMPARE(box->Text, QStringLiteral("Text exceeds memo capacity."));
+        }
+        QVERIFY(FForm->NotesMemo->toPlainText().isEmpty());
+        {
+            TBoxAnswer box(QMessageBox::Yes);
+            QVERIFY(FForm->close());
+            QVERIFY(box->Seen);
+        }
+        QVERIFY(ReadBytes("Notes.txt") == notes);
     }
 
     void minimisingWhileEditingDoesNotSave()

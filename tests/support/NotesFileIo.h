@@ -1,7 +1,7 @@
 #pragma once
 
 // Whole-file load and save of "Notes.txt" for tests and their helpers. The window reads and
-// writes the pad through ReadNotesFile, ParseNotes and NotesBytes itself.
+// writes the pad through ReadNotesFile, LoadNotes and NotesBytes itself.
 
 #include "Exceptions.h"
 #include "Files.h"
@@ -11,12 +11,7 @@
 // EMemoCapacityError for a file that would save larger than capacity.
 inline TNotesText LoadNotesFile(const QString& fileName, qint64 capacity = kNotesCapacity)
 {
-    TNotesText notes = ParseNotes(ReadNotesFile(fileName, capacity));
-    // Lone LFs and CRs save as CR LF: such a file can be within the capacity and its next
-    // save not.
-    if (NotesByteCount(notes.Text, notes.Encoding) > capacity)
-        throw EMemoCapacityError();
-    return notes;
+    return LoadNotes(ReadNotesFile(fileName, capacity), capacity);
 }
 
 // Written as TSafeWriter does: EFCreateError or EWriteError, the old file intact. The
