@@ -65,8 +65,10 @@ private slots:
         QTest::newRow("backtick") << "/d/`id`" << start + R"("/d/\\`id\\`" --minimized)";
         QTest::newRow("backslash") << "/d/a\\b" << start + R"("/d/a\\\\b" --minimized)";
         QTest::newRow("percent") << "/d/100% %f" << start + R"("/d/100%% %%f" --minimized)";
+        // Not a raw string: moc takes a ' inside one for a character literal and drops every
+        // slot after it.
         QTest::newRow("single quote and semicolon")
-            << "/d/it's;rm" << start + R"("/d/it's;rm" --minimized)";
+            << "/d/it's;rm" << start + "\"/d/it's;rm\" --minimized";
         QTest::newRow("newline") << "/d/a\nb" << start + R"("/d/a\nb" --minimized)";
         QTest::newRow("not ASCII") << QString::fromUtf8("/d/Tagebuch \xc3\xbc")
                                    << start + "\"/d/Tagebuch \xc3\xbc\" --minimized";
