@@ -1,5 +1,6 @@
 #include "Autostart.h"
 
+#include "DayleafAppId.h"
 #include "Exceptions.h"
 
 #include <QDir>
@@ -47,12 +48,17 @@ QString EscapeValue(const QString& value)
 
 QString TAutostart::EntryPath()
 {
+    return ConfigHome() + QStringLiteral("/autostart/" DAYLEAF_APP_ID ".desktop");
+}
+
+QString TAutostart::OldEntryPath()
+{
     return ConfigHome() + QStringLiteral("/autostart/dayleaf.desktop");
 }
 
 bool TAutostart::IsEnabled()
 {
-    return QFileInfo(EntryPath()).isFile();
+    return QFileInfo(EntryPath()).isFile() || QFileInfo(OldEntryPath()).isFile();
 }
 
 QString TAutostart::ExecArgument(const QString& argument)
@@ -80,30 +86,67 @@ QByteArray TAutostart::EntryText(const QString& program, const QString& folder)
                           "Name=Dayleaf\n"
                           "Comment=Desk calendar and diary, started in the notification area\n"
                           "Exec=%1\n"
-                          "Icon=dayleaf\n"
+                          "Icon=" DAYLEAF_APP_ID "\n"
                           "Terminal=false\n")
         .arg(EscapeValue(exec))
         .toUtf8();
 }
 
-void TAutostart::Enable(const QString& program, const QString& folder)
+namespace {
+
+void WriteEntry(const QString& path, const QByteArray& text)
 {
-    const QString path = EntryPath();
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(dir))
         throw Exception(QStringLiteral("Cannot create folder %1").arg(dir));
     QSaveFile file(path);
-    const QByteArray text = EntryText(program, folder);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(path);
     if (file.write(text) != text.size() || !file.commit())
         throw EStreamError(QStringLiteral("Stream write error"));
 }
 
-void TAutostart::Disable()
+void RemoveEntry(const QString& path)
 {
-    const QString path = EntryPath();
     QFile file(path);
     if (file.exists() && !file.remove())
         throw Exception(QStringLiteral("Cannot delete file %1").arg(path));
+}
+
+} // namespace
+
+void TAutostart::Enable(const QString& program, const QString& folder)
+{
+    WriteEntry(EntryPath(), EntryText(program, folder));
+    RemoveEntry(OldEntryPath());
+}
+
+void TAutostart::Disable()
+{
+    RemoveEntry(EntryPath());
+    RemoveEntry(OldEntryPath());
+}
+
+void TAutostart::MoveOldEntry()
+{
+    const QString oldPath = OldEntryPath();
+    if (!QFileInfo::exists(oldPath))
+        return;
+    if (!QFileInfo::exists(EntryPath())) {
+        // The entry as it was (its folder, anything the user changed), with the icon under
+        // its new name: the old one is no longer installed.
+        QFile old(oldPath);
+        if (!old.open(QIODevice::ReadOnly))
+            throw EFOpenError(oldPath);
+        QByteArray text = old.readAll();
+        if (old.error() != QFileDevice::NoError)
+            throw EReadError();
+        QList<QByteArray> lines = text.split('\n');
+        for (QByteArray& line : lines) {
+            if (line == "Icon=dayleaf")
+                line = "Icon=" DAYLEAF_APP_ID;
+        }
+        WriteEntry(EntryPath(), lines.join('\n'));
+    }
+    RemoveEntry(oldPath);
 }

@@ -2,6 +2,7 @@
 
 #include "Autostart.h"
 #include "ErrorReport.h"
+#include "Exceptions.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -15,6 +16,13 @@
 TTray::TTray(QWidget* owner) : QObject(owner), FOwner(owner)
 {
     setObjectName(QStringLiteral("Tray1"));
+    // An entry that an older version wrote under its old name is taken over before the menu
+    // shows it. Where that fails the old entry stays and still starts Dayleaf; the menu
+    // shows it and removes it.
+    try {
+        TAutostart::MoveOldEntry();
+    } catch (const Exception&) {
+    }
     BuildMenu();
     FOwner->installEventFilter(this);
     // Made from the event loop's first turn, before any input is handled: the icon asks the

@@ -1,8 +1,10 @@
 #include "Autostart.h"
 #include "Exceptions.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,9 +25,18 @@ QByteArray Entry(const QByteArray& exec)
            "Exec=" +
            exec +
            "\n"
-           "Icon=dayleaf\n"
+           "Icon=org.dayleaf.Dayleaf\n"
            "Terminal=false\n";
 }
+
+// An entry as versions before the application ID wrote it, under autostart/dayleaf.desktop.
+const QByteArray OldEntry = "[Desktop Entry]\n"
+                            "Type=Application\n"
+                            "Name=Dayleaf\n"
+                            "Comment=Desk calendar and diary, started in the notification area\n"
+                            "Exec=\"/usr/bin/dayleaf\" --dir \"/home/u/My Diary\" --minimized\n"
+                            "Icon=dayleaf\n"
+                            "Terminal=false\n";
 
 } // namespace
 
@@ -79,7 +90,7 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QByteArray, exec);
         TAutostart::Enable(QStringLiteral("/usr/bin/dayleaf"), folder);
-        QCOMPARE(ReadAll(FConfig->path() + "/autostart/dayleaf.desktop"), Entry(exec));
+        QCOMPARE(ReadAll(FConfig->path() + "/autostart/org.dayleaf.Dayleaf.desktop"), Entry(exec));
     }
 
     void theProgramPathIsQuotedToo()
@@ -91,7 +102,7 @@ private slots:
 
     void enablingWritesTheEntryAndDisablingRemovesIt()
     {
-        const QString path = FConfig->path() + "/autostart/dayleaf.desktop";
+        const QString path = FConfig->path() + "/autostart/org.dayleaf.Dayleaf.desktop";
         QCOMPARE(TAutostart::EntryPath(), path);
         QVERIFY(!TAutostart::IsEnabled());
         // The autostart folder does not exist yet: it is made.
@@ -125,7 +136,8 @@ private slots:
             qunsetenv("XDG_CONFIG_HOME");
         else
             qputenv("XDG_CONFIG_HOME", configHome);
-        QCOMPARE(TAutostart::EntryPath(), FConfig->path() + "/.config/autostart/dayleaf.desktop");
+        QCOMPARE(TAutostart::EntryPath(),
+                 FConfig->path() + "/.config/autostart/org.dayleaf.Dayleaf.desktop");
         qputenv("HOME", oldHome);
     }
 
@@ -147,14 +159,82 @@ private slots:
     void anEntryThatCannotBeRemovedGivesAClearMessage()
     {
         // A folder in the entry's place cannot be removed as a file.
-        QVERIFY(QDir().mkpath(FConfig->path() + "/autostart/dayleaf.desktop/x"));
+        QVERIFY(QDir().mkpath(FConfig->path() + "/autostart/org.dayleaf.Dayleaf.desktop/x"));
         try {
             TAutostart::Disable();
             QFAIL("no error");
         } catch (const Exception& error) {
-            QCOMPARE(error.Message(),
-                     "Cannot delete file " + FConfig->path() + "/autostart/dayleaf.desktop");
+            QCOMPARE(error.Message(), "Cannot delete file " + FConfig->path() +
+                                          "/autostart/org.dayleaf.Dayleaf.desktop");
         }
+    }
+
+    // An older version wrote autostart/dayleaf.desktop: one entry starts Dayleaf at login,
+    // under the new name, never two.
+    void anEntryUnderTheOldNameIsMovedNotDuplicated_data()
+    {
+        QTest::addColumn<QByteArray>("newBefore"); // empty for none
+        QTest::addColumn<QByteArray>("newAfter");
+        // Its folder and anything else in it stay; the icon gets its new name.
+        QByteArray moved = OldEntry;
+        moved.replace("Icon=dayleaf\n", "Icon=org.dayleaf.Dayleaf\n");
+        QTest::newRow("old name alone") << QByteArray() << moved;
+        // The newer version's entry is the one its menu shows and changes.
+        const QByteArray current = Entry(R"("/usr/bin/dayleaf" --dir "/e" --minimized)");
+        QTest::newRow("both names") << current << current;
+    }
+
+    void anEntryUnderTheOldNameIsMovedNotDuplicated()
+    {
+        QFETCH(QByteArray, newBefore);
+        QFETCH(QByteArray, newAfter);
+        const QString dir = FConfig->path() + "/autostart";
+        QVERIFY(QDir().mkpath(dir));
+        WriteBytes(dir + "/dayleaf.desktop", OldEntry);
+        if (!newBefore.isEmpty())
+            WriteBytes(dir + "/org.dayleaf.Dayleaf.desktop", newBefore);
+        QVERIFY(TAutostart::IsEnabled());
+
+        TAutostart::MoveOldEntry();
+        QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{"org.dayleaf.Dayleaf.desktop"});
+        QCOMPARE(ReadAll(dir + "/org.dayleaf.Dayleaf.desktop"), newAfter);
+        QVERIFY(TAutostart::IsEnabled());
+        // Nothing is left to move.
+        TAutostart::MoveOldEntry();
+        QCOMPARE(ReadAll(dir + "/org.dayleaf.Dayleaf.desktop"), newAfter);
+    }
+
+    // Where the move could not be made, the menu still sees the old entry and acts on it.
+    void theMenuSeesAndReplacesAnEntryUnderTheOldName()
+    {
+        const QString dir = FConfig->path() + "/autostart";
+        QVERIFY(QDir().mkpath(dir));
+        WriteBytes(dir + "/dayleaf.desktop", OldEntry);
+        QVERIFY(TAutostart::IsEnabled());
+        TAutostart::Disable();
+        QVERIFY(!TAutostart::IsEnabled());
+        QVERIFY(QDir(dir).isEmpty());
+
+        WriteBytes(dir + "/dayleaf.desktop", OldEntry);
+        TAutostart::Enable(QStringLiteral("/usr/bin/dayleaf"), QStringLiteral("/e"));
+        QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{"org.dayleaf.Dayleaf.desktop"});
+        QCOMPARE(ReadAll(dir + "/org.dayleaf.Dayleaf.desktop"),
+                 Entry(R"("/usr/bin/dayleaf" --dir "/e" --minimized)"));
+    }
+
+    void anOldEntryThatCannotBeReadStaysAndSaysSo()
+    {
+        // A folder in the old entry's place cannot be read as a file.
+        const QString old = FConfig->path() + "/autostart/dayleaf.desktop";
+        QVERIFY(QDir().mkpath(old + "/x"));
+        try {
+            TAutostart::MoveOldEntry();
+            QFAIL("no error");
+        } catch (const Exception& error) {
+            QCOMPARE(error.Message(), "Cannot open file " + old);
+        }
+        QVERIFY(QFileInfo(old).isDir());
+        QVERIFY(!QFile::exists(TAutostart::EntryPath()));
     }
 };
 

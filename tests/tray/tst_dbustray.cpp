@@ -141,7 +141,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(InTheTray(FForm.get()), 10000);
 
         Item({"click", "Start at login"});
-        QVERIFY(QFile::exists(FConfig->path() + "/autostart/dayleaf.desktop"));
+        QVERIFY(QFile::exists(FConfig->path() + "/autostart/org.dayleaf.Dayleaf.desktop"));
         QCOMPARE(Item({"menu"}), "Show Dayleaf\n[x] Start at login\nQuit\n");
 
         // Quit saves, as closing the window does.

@@ -207,7 +207,7 @@ private slots:
     void startAtLoginWritesAndRemovesTheAutostartEntry()
     {
         QVERIFY(WaitForIcon());
-        const QString entry = FConfig->path() + "/autostart/dayleaf.desktop";
+        const QString entry = FConfig->path() + "/autostart/org.dayleaf.Dayleaf.desktop";
         QMenu* menu = OpenMenu();
         QVERIFY(menu);
         QVERIFY(!menu->actions().at(1)->isChecked());
@@ -227,6 +227,24 @@ private slots:
         QVERIFY(QDir().mkpath(FConfig->path() + "/autostart"));
         WriteBytes(entry, "[Desktop Entry]\n");
         menu = OpenMenu();
+        QVERIFY(menu);
+        QVERIFY(menu->actions().at(1)->isChecked());
+        menu->close();
+    }
+
+    void anAutostartEntryUnderTheOldNameIsTakenOverAtStart()
+    {
+        // As a version before the application ID left it.
+        FForm.reset();
+        const QString autostart = FConfig->path() + "/autostart";
+        QVERIFY(QDir().mkpath(autostart));
+        WriteBytes(autostart + "/dayleaf.desktop", "[Desktop Entry]\nExec=dayleaf\nIcon=dayleaf\n");
+        FForm = std::make_unique<TMainForm>();
+        QCOMPARE(DirEntries(autostart), QStringList{"org.dayleaf.Dayleaf.desktop"});
+        QCOMPARE(ReadBytes(autostart + "/org.dayleaf.Dayleaf.desktop"),
+                 QByteArray("[Desktop Entry]\nExec=dayleaf\nIcon=org.dayleaf.Dayleaf\n"));
+        QVERIFY(WaitForIcon());
+        QMenu* menu = OpenMenu();
         QVERIFY(menu);
         QVERIFY(menu->actions().at(1)->isChecked());
         menu->close();
