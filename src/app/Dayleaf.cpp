@@ -1,4 +1,5 @@
 #include "CommandWords.h"
+#include "DayleafAppId.h"
 #include "DayleafVersion.h"
 #include "DiaryFolder.h"
 #include "Main.h"
@@ -116,7 +117,7 @@ extern "C" __attribute__((visibility("default"))) int DayleafRunWindow(int argc,
     // The title of the error boxes. No display name: Qt would append it to the window title.
     QApplication::setApplicationName(QStringLiteral("Dayleaf"));
     QApplication::setApplicationVersion(QStringLiteral(DAYLEAF_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("dayleaf"));
+    QApplication::setDesktopFileName(QStringLiteral(DAYLEAF_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
     // Loading the picture starts Qt's image reader; the window gets its icon one loop turn
     // after its first map, before the tray icon (queued later) takes it up.
