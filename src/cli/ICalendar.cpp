@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -200,31 +201,117 @@ bool PlainYearly(const icalrecurrencetype& rule, const icaltimetype& start)
            only(rule.by_month_day, start.day);
 }
 
-// The SUMMARY values of the file's VEVENTs in file order, unescaped, blanks and all: libical
-// trims a value's leading and trailing blanks, which are part of a diary text. Only used
-// where libical read the same text apart from those blanks.
 bool SameName(QByteArrayView a, QByteArrayView b)
 {
     return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
 }
 
-QList<QByteArray> RawSummaries(const QByteArray& data)
+// The file's content lines, unfolded as libical's own reader unfolds them: LF ends a line
+// (with a CR before it), a line starting with a blank or a tab continues the one before
+// (unless that one was an LF alone), and a NUL ends the data. Each line is found by one
+// look at its own bytes: libical's reader of a string searches the rest of the text again
+// for every 80 bytes it hands out, which is quadratic in a long line.
+class TContentLines
 {
-    QByteArray unfolded = data;
-    // Folds are undone before CR LF becomes LF: the fold of an earlier export split a CR LF
-    // (see Refolded), and the other order left its CR in the text.
-    unfolded.replace("\r\n ", "").replace("\r\n\t", "");
-    unfolded.replace("\r\n", "\n").replace("\n ", "").replace("\n\t", "");
+public:
+    TContentLines(QByteArrayView data, qsizetype limit)
+        : FData(data.first(qsizetype(qstrnlen(data.data(), size_t(data.size()))))), FLimit(limit)
+    {
+    }
+
+    // The next line without its line end; false at the end of the data. Throws Exception for
+    // a line of more than the limit's bytes, before copying it.
+    bool Next(QByteArray& line)
+    {
+        line.clear();
+        if (FAt >= FData.size())
+            return false;
+        FFirstLine = FLineNumber;
+        for (;;) {
+            const qsizetype lf = FData.indexOf('\n', FAt);
+            const qsizetype end = lf < 0 ? FData.size() : lf;
+            const bool crLf = lf > FAt && FData[lf - 1] == '\r';
+            if (line.size() + (end - FAt) - crLf > FLimit) {
+                throw Exception(QStringLiteral("line %1 holds a property of more than %2 bytes")
+                                    .arg(FFirstLine)
+                                    .arg(FLimit));
+            }
+            line.append(FData.sliced(FAt, end - FAt));
+            FAt = end;
+            if (lf < 0)
+                break;
+            ++FAt;
+            ++FLineNumber;
+            // libical joins the next line only onto one that held more than its LF.
+            const bool joinable = !line.isEmpty();
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (!joinable || FAt >= FData.size() || (FData[FAt] != ' ' && FData[FAt] != '\t'))
+                break;
+            ++FAt; // the blank or tab that marks the continuation
+        }
+        return true;
+    }
+
+    // Where the last line returned starts, counting from 1.
+    qsizetype LineNumber() const { return FFirstLine; }
+
+private:
+    QByteArrayView FData;
+    qsizetype FLimit;
+    qsizetype FAt = 0;
+    qsizetype FLineNumber = 1;
+    qsizetype FFirstLine = 1;
+};
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Whether libical takes the line as the begin (+1) or end (-1) of a component: its name,
+// up to the first ';' or ':', is BEGIN or END with trailing blanks dropped.
+int ComponentMark(QByteArrayView line)
+{
+    for (const auto& [word, mark] : {std::pair<QByteArrayView, int>{"BEGIN", 1}, {"END", -1}}) {
+        if (line.size() <= word.size() || !SameName(line.first(word.size()), word))
+            continue;
+        qsizetype i = word.size();
+        while (i < line.size() && IsBlank(line[i]))
+            ++i;
+        if (i < line.size() && (line[i] == ';' || line[i] == ':'))
+            return mark;
+    }
+    return 0;
+}
+
+// libical drops a line's trailing blanks, all but its first byte.
+QByteArrayView LibicalLine(QByteArrayView line)
+{
+    while (line.size() > 1 && IsBlank(line.back()))
+        line.chop(1);
+    return line;
+}
+
+// The SUMMARY values of the file's VEVENTs in file order, unescaped, blanks and all: libical
+// trims a value's leading and trailing blanks, which are part of a diary text. Only used
+// where libical read the same text apart from those blanks. Throws Exception where the file
+// goes past the limits.
+QList<QByteArray> RawSummaries(const QByteArray& data, const TImportLimits& limits)
+{
     QList<QByteArray> summaries;
     QList<bool> open; // the components the line is in: whether each is a VEVENT
-    // Views of the lines: a copy of every line of a large file costs more than the rest.
-    const QByteArrayView all(unfolded);
-    for (qsizetype from = 0; from <= all.size();) {
-        qsizetype stop = all.indexOf('\n', from);
-        if (stop < 0)
-            stop = all.size();
-        const QByteArrayView line = all.sliced(from, stop - from);
-        from = stop + 1;
+    int depth = 0;    // the components libical has open
+    TContentLines lines(data, limits.PropertyBytes);
+    QByteArray unfolded;
+    while (lines.Next(unfolded)) {
+        const QByteArrayView line(unfolded);
+        depth = qMax(0, depth + ComponentMark(LibicalLine(line)));
+        if (depth > limits.Nesting) {
+            throw Exception(QStringLiteral("line %1 opens a component nested more than %2 deep")
+                                .arg(lines.LineNumber())
+                                .arg(limits.Nesting));
+        }
         const qsizetype firstColon = line.indexOf(':');
         const QByteArrayView name = firstColon < 0 ? QByteArrayView() : line.first(firstColon);
         const QByteArrayView value = line.sliced(firstColon + 1).trimmed();
@@ -353,16 +440,56 @@ void ImportEvent(icalcomponent* event, TImport& import)
 
 } // namespace
 
-TImportCount ImportICalendar(const QByteArray& data, TEvents& events)
+namespace {
+
+struct TParserFree
+{
+    void operator()(icalparser* parser) const { icalparser_free(parser); }
+};
+
+// The components icalparser_parse_string would give, from content lines of our own.
+TComponent Parse(const QByteArray& data, const TImportLimits& limits)
+{
+    const std::unique_ptr<icalparser, TParserFree> parser(icalparser_new());
+    const icalerrorstate state = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
+    TComponent root;
+    TContentLines lines(data, limits.PropertyBytes);
+    QByteArray line;
+    while (lines.Next(line)) {
+        line.truncate(LibicalLine(line).size());
+        icalcomponent* component = icalparser_add_line(parser.get(), line.data());
+        if (!component)
+            continue;
+        if (!root) {
+            root.reset(component);
+        } else if (icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT) {
+            icalcomponent_add_component(root.get(), component);
+        } else {
+            // A second component: both go under one root, as libical puts them.
+            TComponent both(icalcomponent_new(ICAL_XROOT_COMPONENT));
+            icalcomponent_add_component(both.get(), root.release());
+            icalcomponent_add_component(both.get(), component);
+            root = std::move(both);
+        }
+    }
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, state);
+    return root;
+}
+
+} // namespace
+
+TImportCount ImportICalendar(const QByteArray& data, TEvents& events, const TImportLimits& limits)
 {
     if (!IsValidUtf8(data))
         throw Exception(QStringLiteral("the file is not UTF-8 text"));
+    // The limits are checked on the whole file before libical sees a line of it.
+    TImport import{events, {}, RawSummaries(data, limits)};
     // A damaged file is a message, never an abort.
     icalerror_set_errors_are_fatal(0);
-    TComponent root(icalparser_parse_string(data.constData()));
+    const TComponent root = Parse(data, limits);
     if (!root)
         throw Exception(QStringLiteral("the file holds no iCalendar data"));
-    TImport import{events, {}, RawSummaries(data)};
     if (icalcomponent_isa(root.get()) == ICAL_VEVENT_COMPONENT) {
         ImportEvent(root.get(), import);
         return import.Count;

@@ -544,18 +544,32 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("err");
-        QTest::newRow("missing") << QByteArray("<missing>") << QByteArray("dayleaf: cannot read ");
-        QTest::newRow("not iCalendar")
-            << QByteArray("Dear diary,\r\nnothing here.\r\n") << QByteArray("dayleaf: ");
+        QTest::addColumn<QByteArray>("says");
+        QTest::newRow("missing") << QByteArray("<missing>") << QByteArray("dayleaf: cannot read ")
+                                 << QByteArray();
+        QTest::newRow("not iCalendar") << QByteArray("Dear diary,\r\nnothing here.\r\n")
+                                       << QByteArray("dayleaf: ") << QByteArray();
         QTest::newRow("not UTF-8")
             << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20261201\r\n"
                           "SUMMARY:Caf\xe9\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
-            << QByteArray("dayleaf: ");
+            << QByteArray("dayleaf: ") << QByteArray();
+        // libical frees nested components by recursion: this overflowed the stack.
+        QTest::newRow("nested a million deep")
+            << "BEGIN:VCALENDAR\r\n" + QByteArray("BEGIN:X-A\r\n").repeated(1000000) +
+                   QByteArray("END:X-A\r\n").repeated(1000000) + "END:VCALENDAR\r\n"
+            << QByteArray("dayleaf: ")
+            << QByteArray(": line 65 opens a component nested more than 64 deep\n");
+        QTest::newRow("a property over the limit")
+            << "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20261201\r\nSUMMARY:" +
+                   QByteArray(17 << 20, 'x') + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"
+            << QByteArray("dayleaf: ")
+            << QByteArray(": line 4 holds a property of more than 16777216 bytes\n");
     }
     void importRefusesWhatItCannotRead()
     {
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, err);
+        QFETCH(QByteArray, says);
         QTemporaryDir dir;
         WriteDiary(dir.path(), Diary());
         if (file != "<missing>") {
@@ -565,7 +579,8 @@ private slots:
         }
         const TRun run = Run(dir.path(), {"import", "in.ics"});
         QCOMPARE(run.ExitCode, 1);
-        QVERIFY2(run.Err.startsWith(err) && run.Err.contains("in.ics"), run.Err.constData());
+        QVERIFY2(run.Err.startsWith(err) && run.Err.contains("in.ics") && run.Err.endsWith(says),
+                 run.Err.constData());
         QCOMPARE(ReadBytes(dir.path() + "/Events.txt"), Diary());
     }
 

@@ -207,6 +207,98 @@ private slots:
             }
         }
     }
+
+    // libical frees nested components by recursion: a deep nesting is refused before libical
+    // reads a line, however its BEGIN is written, and the store is left as it was.
+    void nestingIsBounded_data()
+    {
+        QTest::addColumn<int>("depth"); // the calendar, the event and the X-As inside it
+        QTest::addColumn<QByteArray>("begin");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("refusal"); // empty: imported
+        const int limit = TImportLimits().Nesting;
+        const QString tooDeep = QStringLiteral("line %1 opens a component nested more than %2 deep")
+                                    .arg(limit + 3)
+                                    .arg(limit);
+        QTest::newRow("at the limit") << limit << QByteArray("BEGIN:X-A") << true << QString();
+        QTest::newRow("at the limit, left open")
+            << limit << QByteArray("BEGIN:X-A") << false
+            << QStringLiteral("the file holds no iCalendar data");
+        QTest::newRow("one over") << limit + 1 << QByteArray("BEGIN:X-A") << true << tooDeep;
+        QTest::newRow("a million") << 1000000 << QByteArray("BEGIN:X-A") << true << tooDeep;
+        QTest::newRow("a million, left open")
+            << 1000000 << QByteArray("BEGIN:X-A") << false << tooDeep;
+        QTest::newRow("a million, BEGIN as libical also reads it")
+            << 1000000 << QByteArray("begin \t;X-P=\"a:b\":X-A") << true << tooDeep;
+    }
+    void nestingIsBounded()
+    {
+        QFETCH(int, depth);
+        QFETCH(QByteArray, begin);
+        QFETCH(bool, closed);
+        QFETCH(QString, refusal);
+        QByteArray data = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20260501\r\n"
+                          "SUMMARY:Deep\r\n";
+        for (int i = 2; i < depth; ++i)
+            data += begin + "\r\n";
+        for (int i = 2; closed && i < depth; ++i)
+            data += "END:X-A\r\n";
+        if (closed)
+            data += "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        TEvents events;
+        events.Add("2026-05-01 Already there");
+        if (refusal.isEmpty()) {
+            QCOMPARE(ImportICalendar(data, events).Added, 1);
+            QCOMPARE(events.Get(1), QByteArray("2026-05-01 Deep"));
+            return;
+        }
+        try {
+            ImportICalendar(data, events);
+            QFAIL("imported");
+        } catch (const Exception& error) {
+            QCOMPARE(error.Message(), refusal);
+        }
+        QCOMPARE(events.SaveToBytes(), QByteArray("2026-05-01 Already there\r\n"));
+    }
+
+    // One content line may hold the limit's bytes and no more, folded or not.
+    void aPropertyOverTheLimitIsRefused_data()
+    {
+        QTest::addColumn<qsizetype>("size"); // of the unfolded SUMMARY line
+        QTest::addColumn<bool>("folded");
+        const qsizetype limit = TImportLimits().PropertyBytes;
+        QTest::newRow("at the limit") << limit << false;
+        QTest::newRow("at the limit, folded") << limit << true;
+        QTest::newRow("one over") << limit + 1 << false;
+        QTest::newRow("one over, folded") << limit + 1 << true;
+    }
+    void aPropertyOverTheLimitIsRefused()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, folded);
+        const qsizetype limit = TImportLimits().PropertyBytes;
+        const QByteArray unfolded = "SUMMARY:" + QByteArray(size - 8, 'x');
+        QByteArray summary;
+        for (qsizetype at = 0; at < unfolded.size(); at += folded ? 74 : unfolded.size())
+            summary += (at > 0 ? "\r\n " : "") + unfolded.mid(at, folded ? 74 : -1);
+        const QByteArray data =
+            "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20260501\r\n" + summary +
+            "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        TEvents events;
+        if (size <= limit) {
+            QCOMPARE(ImportICalendar(data, events).Added, 1);
+            QCOMPARE(events.Get(0).size(), 11 + size - 8);
+            return;
+        }
+        try {
+            ImportICalendar(data, events);
+            QFAIL("imported");
+        } catch (const Exception& error) {
+            QCOMPARE(error.Message(),
+                     QStringLiteral("line 4 holds a property of more than %1 bytes").arg(limit));
+        }
+        QCOMPARE(events.Count(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestICalendar)
