@@ -11,6 +11,7 @@
 #include "Exceptions.h"
 #include "Files.h"
 #include "Handy32.h"
+#include "InterruptedSave.h"
 #include "KeptCopy.h"
 #include "Memo.h"
 #include "MemoLines.h"
@@ -97,6 +98,14 @@ void ReplaceMemoText(QPlainTextEdit* memo, const std::function<void()>& fill)
     QTextCursor cursor = memo->textCursor();
     cursor.setPosition(std::min(position, memo->document()->characterCount() - 1));
     memo->setTextCursor(cursor);
+}
+
+// When a kept copy is made: today as the window has it, now.
+QDateTime CopyTime()
+{
+    std::uint16_t year = 0, month = 0, day = 0;
+    DecodeDate(Date(), year, month, day);
+    return QDateTime(QDate(year, month, day), QTime::currentTime());
 }
 
 } // namespace
@@ -233,6 +242,9 @@ void TMainForm::FormCreate(QObject*)
     setWindowTitle(QStringLiteral("Dayleaf " DAYLEAF_VERSION " \u2013 by its authors"));
     // Leftovers of a save that was killed half-way.
     RemoveStrayTemporaries(QDir::currentPath());
+    for (const TInterruptedSave& save :
+         KeepInterruptedSaves({FFiles.Events.Name, FFiles.Notes.Name}, CopyTime()))
+        ShowErrorMessage(InterruptedSaveMessage(save));
     std::optional<TPreload> own;
     TPreload& diary = FPreload ? *FPreload : own.emplace(false);
     FPreload = nullptr;
@@ -292,10 +304,7 @@ void TMainForm::LoadNotes(TPreload& diary)
 
 void TMainForm::KeepDamaged(const QString& fileName, const QByteArray& bytes, const QString& why)
 {
-    std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(Date(), year, month, day);
-    const QDateTime now(QDate(year, month, day), QTime::currentTime());
-    const QString copy = KeepDamagedCopy(fileName, bytes, now);
+    const QString copy = KeepDamagedCopy(fileName, bytes, CopyTime());
     ShowErrorMessage(why +
                      QStringLiteral(" The whole file is kept as \"%1\", beside it.").arg(copy));
 }

@@ -4,10 +4,12 @@
 #include "DiaryFolder.h"
 
 #include "DateTime.h"
+#include "DiaryFileNames.h"
 #include "Encoding.h"
 #include "Events.h"
 #include "Exceptions.h"
 #include "ICalendar.h"
+#include "InterruptedSave.h"
 #include "ShownText.h"
 #include "StrUtils.h"
 
@@ -230,6 +232,11 @@ void EnterFolder(const TDiaryFolderRequest& folder)
 {
     if (const std::string error = EnterDiaryFolder(folder); !error.empty())
         throw TCommandError{error, 2};
+    // What a save killed while it rewrote a file in place left; the command goes on.
+    for (const TInterruptedSave& save :
+         KeepInterruptedSaves({EventsFileName(), NotesFileName()}, QDateTime::currentDateTime()))
+        std::fprintf(stderr, "dayleaf: %s\n",
+                     InterruptedSaveMessage(save).toLocal8Bit().constData());
 }
 
 void ListDay(TDateTime date)

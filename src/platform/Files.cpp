@@ -1,6 +1,7 @@
 #include "Files.h"
 
 #include "Exceptions.h"
+#include "InterruptedSave.h"
 #include "Memory.h"
 #include "ReplacementFile.h"
 
@@ -218,6 +219,9 @@ void TSafeWriter::CommitInPlace()
         if (reserved != 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
             fail();
     }
+    // From the first byte written the file is torn until the last: its old content waits
+    // where the next start finds it.
+    TInPlaceGuard guard(fd, FTarget);
     for (off_t done = 0; done < size;) {
         const ssize_t written = ::pwrite(fd, bytes.constData() + done, size_t(size - done), done);
         if (written < 0 && errno == EINTR)
@@ -228,6 +232,7 @@ void TSafeWriter::CommitInPlace()
     }
     if (::ftruncate(fd, size) != 0 || ::fdatasync(fd) != 0)
         fail();
+    guard.Done();
     if (::close(fd) != 0)
         throw EWriteError();
 }

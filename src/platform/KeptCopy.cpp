@@ -4,12 +4,15 @@
 
 #include <QFileInfo>
 
-QString KeepDamagedCopy(const QString& fileName, QByteArrayView bytes, const QDateTime& when)
+namespace {
+
+QString KeepCopy(const QString& fileName, const QString& what, QByteArrayView bytes,
+                 const QDateTime& when)
 {
     const QFileInfo info(fileName);
     const QString stem = info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-    const QString stamp = QStringLiteral("damaged ") + when.toString(u"yyyy-MM-dd HHmm");
+    const QString stamp = what + u' ' + when.toString(u"yyyy-MM-dd HHmm");
     QString name;
     for (int n = 1;; ++n) {
         const QString tag = n == 1 ? stamp : stamp + QStringLiteral(", %1").arg(n);
@@ -21,4 +24,16 @@ QString KeepDamagedCopy(const QString& fileName, QByteArrayView bytes, const QDa
     }
     WriteWholeFile(name, bytes);
     return name;
+}
+
+} // namespace
+
+QString KeepDamagedCopy(const QString& fileName, QByteArrayView bytes, const QDateTime& when)
+{
+    return KeepCopy(fileName, QStringLiteral("damaged"), bytes, when);
+}
+
+QString KeepInterruptedCopy(const QString& fileName, QByteArrayView bytes, const QDateTime& when)
+{
+    return KeepCopy(fileName, QStringLiteral("before interrupted save"), bytes, when);
 }

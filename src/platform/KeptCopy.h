@@ -9,3 +9,7 @@
 // ", 2", ", 3" and so on go inside the brackets when that name is taken. Never replaces an
 // existing file. Returns the name written; errors as TSafeWriter (EFCreateError, EWriteError).
 QString KeepDamagedCopy(const QString& fileName, QByteArrayView bytes, const QDateTime& when);
+
+// The content a file had before a save that was stopped while it rewrote the file in place:
+// "Events (before interrupted save 2026-12-16 1530).txt", named and written as above.
+QString KeepInterruptedCopy(const QString& fileName, QByteArrayView bytes, const QDateTime& when);

@@ -41,12 +41,17 @@ bool MakePrivateFolder(const QString& path, QString* why)
     return true;
 }
 
-QString StateFolder(QString* why)
+QString StateFolderPath()
 {
     // Only an absolute path counts; anything else is to be ignored.
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
     if (!QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/state");
-    const QString folder = QDir::cleanPath(base + QStringLiteral("/dayleaf"));
+    return QDir::cleanPath(base + QStringLiteral("/dayleaf"));
+}
+
+QString StateFolder(QString* why)
+{
+    const QString folder = StateFolderPath();
     return MakePrivateFolder(folder, why) ? folder : QString();
 }

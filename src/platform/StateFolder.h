@@ -10,3 +10,5 @@ bool MakePrivateFolder(const QString& path, QString* why = nullptr);
 // Dayleaf's state folder, $XDG_STATE_HOME/dayleaf (default ~/.local/state/dayleaf), made
 // private with MakePrivateFolder. Empty, with why set, when it is refused or cannot be made.
 QString StateFolder(QString* why = nullptr);
+// Where that folder is, without making or checking it.
+QString StateFolderPath();

@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "DayWatch.h"
 #include "DayleafVersion.h"
+#include "InterruptedSave.h"
 #include "Main.h"
 #include "MyCalendar.h"
 #include "NotesFile.h"
@@ -22,7 +23,9 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -701,6 +704,43 @@ private slots:
         QCOMPARE(ReadBytes("Events.txt"), Fixture("events-nul.saved"));
         QCOMPARE(ReadBytes(kept[0]), Fixture("events-nul.txt"));
         QCOMPARE(QDir().entryList({QStringLiteral("Events (*")}).size(), 1);
+    }
+
+    // A save killed while it rewrote the file in place left the old content in the state
+    // folder: the start keeps it beside the file and says so.
+    void startKeepsTheContentBeforeAnInterruptedSaveBesideTheFile()
+    {
+        QTemporaryDir state;
+        QVERIFY(state.isValid());
+        const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateHome); });
+        const QByteArray old = "2001-05-05 Dentist\r\n2001-05-06 Meeting\r\n";
+        WriteBytes("Events.txt", old);
+        {
+            // The save's first bytes, then the kill: its guard is never done.
+            const int fd = ::open("Events.txt", O_WRONLY | O_CLOEXEC);
+            QVERIFY(fd >= 0);
+            TInPlaceGuard guard(fd, "Events.txt");
+            QCOMPARE(::pwrite(fd, "2001-05-05 Dent", 15, 0), 15);
+            QCOMPARE(::ftruncate(fd, 15), 0);
+            ::close(fd);
+        }
+        {
+            TBoxAnswer box;
+            QVERIFY(Start(2001, 5, 5));
+            QVERIFY(box->Seen);
+            QVERIFY2(box->Text.startsWith(QStringLiteral(
+                         "Dayleaf was stopped while it rewrote Events.txt, which may have lost "
+                         "its end. Events.txt as it was before is kept as \"Events (before "
+                         "interrupted save 2001-05-05 ")),
+                     qPrintable(box->Text));
+        }
+        const QStringList kept = QDir().entryList({QStringLiteral("Events (*")});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ReadBytes(kept[0]), old);
+        QCOMPARE(QDir(state.filePath("dayleaf")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 
     // Without its copy the file is never written over, so the bytes after the NUL survive.

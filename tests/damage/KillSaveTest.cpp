@@ -5,7 +5,9 @@
 #include "Events.h"
 #include "StrayTemporaries.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include <csignal>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +45,8 @@ private slots:
     void killedSaveLeavesOldOrNewFileWhole_data();
     void killedSaveLeavesOldOrNewFileWhole();
     void killedAddCommandLeavesOldOrNewFileWhole();
+    void killedInPlaceSaveLeavesTheOldContentForTheNextStart_data();
+    void killedInPlaceSaveLeavesTheOldContentForTheNextStart();
 };
 
 void KillSaveTest::killedSaveLeavesOldOrNewFileWhole_data()
@@ -199,6 +204,99 @@ void KillSaveTest::killedAddCommandLeavesOldOrNewFileWhole()
           sawNew);
     QVERIFY(sawOld > 0);
     QVERIFY(sawNew > 0);
+}
+
+void KillSaveTest::killedInPlaceSaveLeavesTheOldContentForTheNextStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("killAt");
+    QTest::addColumn<QByteArray>("oldBytes");
+    QTest::addColumn<QByteArray>("newBytes");
+
+    constexpr qsizetype Size = 300000;
+    // Half of the new bytes in: a line broken off. All in, the old tail not yet cut: the
+    // tail twice.
+    QTest::newRow("events, mid-write")
+        << "events"
+        << "Events.txt"
+        << "pwrite" << MakeEventsFile(Size, 1) << MakeEventsFile(Size + 30000, 2);
+    QTest::newRow("events, before the cut")
+        << "events"
+        << "Events.txt"
+        << "ftruncate" << MakeEventsFile(Size + 30000, 1) << MakeEventsFile(Size, 2);
+    QTest::newRow("notes, mid-write")
+        << "notes"
+        << "Notes.txt"
+        << "pwrite" << MakeNotesFile(Size, 1) << MakeNotesFile(Size + 30000, 2);
+    QTest::newRow("notes, before the cut")
+        << "notes"
+        << "Notes.txt"
+        << "ftruncate" << MakeNotesFile(Size + 30000, 1) << MakeNotesFile(Size, 2);
+}
+
+// A second hard link makes the save rewrite the file in place; the kill at an exact point of
+// that write tears it. The next start (a command here) keeps the old content beside it.
+void KillSaveTest::killedInPlaceSaveLeavesTheOldContentForTheNextStart()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, fileName);
+    QFETCH(QString, killAt);
+    QFETCH(QByteArray, oldBytes);
+    QFETCH(QByteArray, newBytes);
+
+    QTemporaryDir dir;
+    QTemporaryDir inputs;
+    QTemporaryDir state;
+    QVERIFY(dir.isValid() && inputs.isValid() && state.isValid());
+    const QString file = dir.filePath(fileName);
+    WriteBytes(file, oldBytes);
+    QCOMPARE(::link(QFile::encodeName(file).constData(),
+                    QFile::encodeName(inputs.filePath("second name")).constData()),
+             0);
+    WriteBytes(inputs.filePath("new.in"), newBytes);
+
+    // A sanitized helper would refuse a preload that comes before its runtime.
+    const QStringList env{
+        "LD_PRELOAD=" DAMAGE_KILLAT, "DAMAGE_KILL_AT=" + killAt, "XDG_STATE_HOME=" + state.path(),
+        "ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
+    const THelperRun run =
+        RunHelper(dir.path(), {"save", kind, fileName, inputs.filePath("new.in")}, 30000, env);
+    QVERIFY(run.Finished);
+    QVERIFY2(run.Crashed, qPrintable(run.Err));
+    const QByteArray torn = ReadBytes(file);
+    QVERIFY(torn != oldBytes && !torn.isEmpty());
+
+    const auto start = [&](QByteArray& err) {
+        QProcess command;
+        command.setWorkingDirectory(dir.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DAYLEAF_DIR");
+        environment.insert("XDG_STATE_HOME", state.path());
+        command.setProcessEnvironment(environment);
+        command.start(QStringLiteral(DAYLEAF_BINARY), {"search", "no such text"});
+        if (!command.waitForFinished(60000))
+            return -1;
+        err = command.readAllStandardError();
+        return command.exitCode();
+    };
+    QByteArray err;
+    QCOMPARE(start(err), 0);
+    const QString stem = QFileInfo(fileName).completeBaseName();
+    const QStringList kept =
+        QDir(dir.path()).entryList({stem + " (before interrupted save *).txt"});
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(ReadBytes(dir.filePath(kept[0])), oldBytes);
+    QCOMPARE(QString::fromLocal8Bit(err),
+             QStringLiteral("dayleaf: Dayleaf was stopped while it rewrote %1, which may have "
+                            "lost its end. %1 as it was before is kept as \"%2\", beside it.\n")
+                 .arg(fileName, kept[0]));
+    // The file itself is left as the kill left it, and the next start says nothing more.
+    QCOMPARE(ReadBytes(file), torn);
+    QCOMPARE(DirEntries(state.filePath("dayleaf")), QStringList());
+    QCOMPARE(start(err), 0);
+    QCOMPARE(err, QByteArray());
+    QCOMPARE(QDir(dir.path()).entryList({stem + " (*"}), kept);
 }
 
 QTEST_GUILESS_MAIN(KillSaveTest)
