@@ -21,6 +21,9 @@ const char kDayleafUsage[] =
     "  list [DATE]                 the events of DATE (default today), one text per line\n"
     "  list --from DATE --to DATE  every event of every day from the one date to the other,\n"
     "                              as 'yyyy-mm-dd text' lines in date order\n"
+    "  next                        the appointments of today still to come and of\n"
+    "                              tomorrow, as 'yyyy-mm-dd HH:MM text' lines in time\n"
+    "                              order (an appointment: a text starting with HH:MM)\n"
     "  add DATE TEXT...            add an event, as typed into that day's memo: a leading\n"
     "                              '*' makes it yearly; a text already there adds nothing\n"
     "  search TEXT                 every event whose text contains TEXT, ignoring case,\n"
@@ -34,7 +37,7 @@ const char kDayleafUsage[] =
 
 bool IsCommandWord(const char* arg)
 {
-    for (const char* word : {"list", "add", "search", "export", "import"}) {
+    for (const char* word : {"list", "next", "add", "search", "export", "import"}) {
         if (std::strcmp(arg, word) == 0)
             return true;
     }

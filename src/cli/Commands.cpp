@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "Appointments.h"
 #include "CommandWords.h"
 #include "DiaryFolder.h"
 
@@ -10,6 +11,7 @@
 #include "Exceptions.h"
 #include "ICalendar.h"
 #include "InterruptedSave.h"
+#include "LocalNow.h"
 #include "ShownText.h"
 #include "StrUtils.h"
 
@@ -325,6 +327,36 @@ void Search(const char* needle)
     out.Finish();
 }
 
+// The appointments of today not yet past (the current minute's still count) and all of
+// tomorrow's, as "yyyy-mm-dd HH:MM text" lines in time order.
+void Next()
+{
+    TEvents events;
+    Load(events);
+    const TLocalNow now = LocalNow();
+    TOutput out;
+    for (int offset : {0, 1}) {
+        const TDateTime date = IncDay(now.Date, offset);
+        TStringList texts;
+        events.GetEvents(texts, date);
+        for (const TAppointment& appointment : DayAppointments(texts)) {
+            if (offset == 0 && appointment.Minute < now.Minute)
+                continue;
+            char time[16];
+            std::snprintf(time, sizeof time, " %02d:%02d", appointment.Minute / 60,
+                          appointment.Minute % 60);
+            out.Put(DateText(date));
+            out.Put(time);
+            if (!appointment.Rest.isEmpty()) {
+                out.Put(" ");
+                out.PutText(appointment.Rest);
+            }
+            out.EndLine();
+        }
+    }
+    out.Finish();
+}
+
 void Add(TDateTime date, QByteArray text)
 {
     if (!IsValidUtf8(text))
@@ -417,6 +449,12 @@ int Run(int argc, char* args[], TDiaryFolderRequest folder)
             EnterFolder(parsed.Folder);
             ListDay(date);
         }
+    } else if (command == "next") {
+        const TArguments parsed = ParseArguments(argc, args, folder, false, 0);
+        if (!parsed.Words.isEmpty())
+            WrongArguments("next takes no arguments");
+        EnterFolder(parsed.Folder);
+        Next();
     } else if (command == "add") {
         const TArguments parsed = ParseArguments(argc, args, folder, false, 1);
         if (parsed.Words.size() < 2)

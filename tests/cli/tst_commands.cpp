@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -500,6 +501,84 @@ private slots:
         QCOMPARE(Run(dir.path(), {"list", word}).Out, QByteArray("x\n"));
     }
 
+    // `next` under a fixed wall clock (faketime): today's appointments from the current
+    // minute on and all of tomorrow's, in time order, by the same rule as the reminders.
+    void nextPrintsTheComingAppointmentsOfTodayAndTomorrow_data()
+    {
+        QTest::addColumn<QByteArray>("diary");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray diary = "     12-17 *07:00 Early yearly\r\n"
+                                 "     12-18 *08:00 Breakfast\r\n"
+                                 "2026-12-16 10:00 Yesterday\r\n"
+                                 "2026-12-17 09:44 Just past\r\n"
+                                 "2026-12-17 09:45 Now\r\n"
+                                 "2026-12-17 10:00 b\r\n"
+                                 "2026-12-17 10:00 A\r\n"
+                                 "2026-12-17 11:00 bell\x07\r\n"
+                                 "2026-12-17 14:00 Dentist\r\n"
+                                 "2026-12-17 23:59\r\n"
+                                 "2026-12-17 Lunch 12:00\r\n"
+                                 "2026-12-17 9:30 not a time\r\n"
+                                 "2026-12-18 00:00 Midnight\r\n"
+                                 "2026-12-18 07:30 Train\r\n"
+                                 "2026-12-19 09:00 Too late\r\n";
+        QTest::newRow("morning") << diary << "2026-12-17 09:45:30"
+                                 << QByteArray("2026-12-17 09:45 Now\n"
+                                               "2026-12-17 10:00 A\n"
+                                               "2026-12-17 10:00 b\n"
+                                               "2026-12-17 11:00 bell^G\n"
+                                               "2026-12-17 14:00 Dentist\n"
+                                               "2026-12-17 23:59\n"
+                                               "2026-12-18 00:00 Midnight\n"
+                                               "2026-12-18 07:30 Train\n"
+                                               "2026-12-18 08:00 Breakfast\n");
+        QTest::newRow("late evening: tomorrow only")
+            << diary << "2026-12-17 23:59:59"
+            << QByteArray("2026-12-17 23:59\n2026-12-18 00:00 Midnight\n"
+                          "2026-12-18 07:30 Train\n2026-12-18 08:00 Breakfast\n");
+        QTest::newRow("the year turns")
+            << QByteArray("     01-01 *09:00 New year's walk\r\n2027-01-01 00:10 Fireworks\r\n"
+                          "2026-12-31 20:00 Party\r\n")
+            << "2026-12-31 22:00:00"
+            << QByteArray("2027-01-01 00:10 Fireworks\n2027-01-01 09:00 New year's walk\n");
+        QTest::newRow("no appointments")
+            << QByteArray("2026-12-17 Lunch\r\n") << "2026-12-17 09:00:00" << QByteArray();
+        QTest::newRow("no file") << QByteArray("<missing>") << "2026-12-17 09:00:00"
+                                 << QByteArray();
+    }
+    void nextPrintsTheComingAppointmentsOfTodayAndTomorrow()
+    {
+        QFETCH(QByteArray, diary);
+        QFETCH(QString, now);
+        QFETCH(QByteArray, expected);
+        const QString faketime = QStandardPaths::findExecutable("faketime");
+        if (faketime.isEmpty())
+            QSKIP("faketime is not installed");
+        QTemporaryDir dir;
+        WriteDiary(dir.path(), diary);
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DAYLEAF_DIR");
+        process.setProcessEnvironment(env);
+        process.start(faketime, {now, QStringLiteral(DAYLEAF_BINARY), "next"});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), expected);
+        QCOMPARE(ReadBytes(dir.path() + "/Events.txt"), diary);
+    }
+
+    void nextTakesNoArguments()
+    {
+        QTemporaryDir dir;
+        const TRun run = Run(dir.path(), {"next", "tomorrow"});
+        QCOMPARE(run.ExitCode, 2);
+        QVERIFY(run.Err.contains("next takes no arguments"));
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
     void commandsNeedNoDisplayAndMapNoWidgetLibrary()
     {
         QTemporaryDir dir;
@@ -711,8 +790,8 @@ private slots:
             QCOMPARE(run.ExitCode, 0);
             for (const char* part :
                  {"--dir DIR", "--diary-folder", "--minimized", "list [DATE]",
-                  "list --from DATE --to DATE", "add DATE TEXT...", "search TEXT", "export [FILE]",
-                  "import FILE", "today, tomorrow or yesterday"})
+                  "list --from DATE --to DATE", "next", "add DATE TEXT...", "search TEXT",
+                  "export [FILE]", "import FILE", "today, tomorrow or yesterday"})
                 QVERIFY2(run.Out.contains(part), part);
         }
         QVERIFY(QDir(dir.path()).isEmpty());
