@@ -355,6 +355,19 @@ struct TImport
     TImportCount Count;
     QList<QByteArray> RawSummaries;
     qsizetype Seen = 0;
+    // Events to add, all at once: one at a time shifts the store's tail for each.
+    QList<std::pair<QByteArray, TDateTime>> Pending;
+    // The encoding a new line takes, as the store's would be after adding the pending ones.
+    TTextEncoding Encoding;
+
+    void AddPending()
+    {
+        const int before = Events.Count();
+        Events.AddEvents(Pending);
+        Pending.clear();
+        Count.Added += Events.Count() - before;
+        Encoding = Events.Encoding();
+    }
 };
 
 // The local date of a moment in UTC on the given day, as the C library's calendar has it:
@@ -379,7 +392,6 @@ bool ToLocalDate(icaltimetype& start, TDateTime& date)
 
 void ImportEvent(icalcomponent* event, TImport& import)
 {
-    TEvents& events = import.Events;
     TImportCount& count = import.Count;
     ++count.Events;
     icaltimetype start = icalcomponent_get_dtstart(event);
@@ -432,10 +444,13 @@ void ImportEvent(icalcomponent* event, TImport& import)
     // Only an event that is added can have been simplified.
     if (simplified)
         ++count.Simplified;
-    summary = EncodeTypedLine(QString::fromUtf8(summary), events.Encoding());
-    const int before = events.Count();
-    events.AddEvent(summary, date);
-    count.Added += events.Count() - before;
+    summary = EncodeTypedLine(QString::fromUtf8(summary), import.Encoding);
+    // A line of non-ASCII UTF-8 may end the store's Windows-1252 for the lines after it.
+    const bool mayChangeEncoding =
+        import.Encoding == TTextEncoding::Windows1252 && !IsAscii(summary) && IsValidUtf8(summary);
+    import.Pending.append({summary, date});
+    if (mayChangeEncoding)
+        import.AddPending();
 }
 
 } // namespace
@@ -484,7 +499,7 @@ TImportCount ImportICalendar(const QByteArray& data, TEvents& events, const TImp
     if (!IsValidUtf8(data))
         throw Exception(QStringLiteral("the file is not UTF-8 text"));
     // The limits are checked on the whole file before libical sees a line of it.
-    TImport import{events, {}, RawSummaries(data, limits)};
+    TImport import{events, {}, RawSummaries(data, limits), 0, {}, events.Encoding()};
     // A damaged file is a message, never an abort.
     icalerror_set_errors_are_fatal(0);
     const TComponent root = Parse(data, limits);
@@ -492,6 +507,7 @@ TImportCount ImportICalendar(const QByteArray& data, TEvents& events, const TImp
         throw Exception(QStringLiteral("the file holds no iCalendar data"));
     if (icalcomponent_isa(root.get()) == ICAL_VEVENT_COMPONENT) {
         ImportEvent(root.get(), import);
+        import.AddPending();
         return import.Count;
     }
     if (icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT &&
@@ -507,5 +523,6 @@ TImportCount ImportICalendar(const QByteArray& data, TEvents& events, const TImp
                 ImportEvent(e, import);
         }
     }
+    import.AddPending();
     return import.Count;
 }

@@ -180,6 +180,18 @@ void TEvents::AddEvents(const TStrings& lines, TDateTime date)
     AddLines(EventLines(lines, date));
 }
 
+void TEvents::AddEvents(const QList<std::pair<QByteArray, TDateTime>>& events)
+{
+    QList<QByteArray> built;
+    built.reserve(events.size());
+    for (const auto& [typed, date] : events) {
+        QByteArray line;
+        if (EventLine(typed, date, line))
+            built.append(line);
+    }
+    AddLines(std::move(built));
+}
+
 void TEvents::SetEvents(const TStrings& lines, TDateTime date)
 {
     QList<QByteArray> wanted = EventLines(lines, date);

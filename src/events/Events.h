@@ -7,6 +7,9 @@
 #include "StringList.h"
 
 #include <QByteArray>
+#include <QList>
+
+#include <utility>
 
 class TCollation;
 
@@ -35,6 +38,9 @@ public:
     void DeleteEvents(TDateTime date);
     void AddEvent(const QByteArray& text, TDateTime date);
     void AddEvents(const TStrings& lines, TDateTime date);
+    // Each text at its own date, ending as AddEvent of each in turn would; one pass over
+    // the store.
+    void AddEvents(const QList<std::pair<QByteArray, TDateTime>>& events);
     void SetEvents(const TStrings& lines, TDateTime date);
     // Appends owning copies of the texts, in store order.
     void GetEvents(TStrings& lines, TDateTime date) const;

@@ -33,6 +33,10 @@ private slots:
         QTest::newRow("content lines into a diary")
             << data + "import/content-lines.ics" << data + "import/diary.txt"
             << data + "import/content-lines-into-diary.Events.txt" << QList<int>{13, 11, 2, 0};
+        // The text after the first that Windows-1252 cannot hold is written in UTF-8.
+        QTest::newRow("into a Windows-1252 diary")
+            << data + "import/encodings.ics" << data + "import/diary-cp1252.txt"
+            << data + "import/encodings-into-cp1252-diary.Events.txt" << QList<int>{3, 3, 0, 0};
         // An earlier version's export, whose fold split the summary's CR LF.
         QTest::newRow("fold that splits a line end")
             << data + "import/fold-splits-a-line-end.ics" << QString()
