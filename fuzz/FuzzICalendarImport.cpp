@@ -15,9 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     TEvents store;
+    // Limits far below the program's, so that inputs of a few kilobytes (the fuzzer's
+    // -max_len) reach past them: refused whole, nothing added, nothing left behind.
+    TImportLimits limits;
+    limits.Nesting = 8;
+    limits.PropertyBytes = 1024;
     TImportCount count;
     try {
-        count = ImportICalendar(input, store);
+        count = ImportICalendar(input, store, limits);
     } catch (const Exception&) {
         Check(store.Count() == 0);
         return 0;
