@@ -1,5 +1,7 @@
 #include "DayLines.h"
 
+#include "LoadLimit.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -88,15 +90,16 @@ void PickLines(const char* begin, const char* end, const char* date,
 
 TDayScan ScanDayLines(const char* fileName, const char* date, std::vector<std::string>& lines)
 {
-    // Non-blocking, so that a FIFO cannot hang the open; anything but a regular file is left
-    // to the store's load, which refuses it with its message.
+    // Non-blocking, so that a FIFO cannot hang the open. Anything but a regular file, and a
+    // file larger than the store loads, is left to the store's load, which refuses it with
+    // its message.
     const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT ? TDayScan::Missing : TDayScan::Failed;
     struct stat st
     {
     };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxLoadBytes) {
         ::close(fd);
         return TDayScan::Failed;
     }

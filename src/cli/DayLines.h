@@ -11,7 +11,7 @@ enum class TDayScan
 {
     Read,    // lines holds the day's lines, in file order
     Missing, // no file: an empty diary
-    Failed,  // not a regular file, or unreadable: the store's load gives the message
+    Failed,  // not a regular file, too large or unreadable: the store's load gives the message
 };
 
 // date is "yyyy-mm-dd". The file is split into lines as the store splits it (a leading

@@ -400,7 +400,7 @@ void TEvents::LoadFromFile(const QString& fileName, QByteArray* bytesRead)
     // than the lines, which costs a needless merge later, never a lost line.
     const TFileStamp stamp = TFileStamp::Of(fileName);
     const bool settled = stamp.Settled();
-    const QByteArray data = ReadWholeFile(fileName);
+    const QByteArray data = ReadFileForLoad(fileName);
     TStringList::LoadFromBytes(data);
     FAdded.clear();
     FRemoved.clear();
@@ -433,7 +433,7 @@ bool TEvents::Differs(const TFileStamp& now, const QString& fileName) const
     // Written in the tick the base was taken: only the bytes can tell.
     const bool settled = now.Settled();
     try {
-        if (ContentHash(ReadWholeFile(fileName)) != FBaseHash)
+        if (ContentHash(ReadFileForLoad(fileName)) != FBaseHash)
             return true;
     } catch (const Exception&) {
         return true;
@@ -456,7 +456,7 @@ bool TEvents::MergeFromDisk(const QString& fileName)
     const bool settled = stamp.Settled();
     QByteArray data;
     if (stamp.Exists || !stamp.Known)
-        data = ReadWholeFile(fileName);
+        data = ReadFileForLoad(fileName);
     TStringList merged;
     ShareOrder(merged);
     merged.SetSorted(true);
@@ -522,7 +522,7 @@ void TEvents::SaveToFile(const QString& fileName)
     }
     QByteArray written;
     try {
-        written = ReadWholeFile(fileName);
+        written = ReadFileForLoad(fileName);
     } catch (const Exception&) {
         SetBase(stamp, false, nullptr); // compares as changed: the next save merges
         return;

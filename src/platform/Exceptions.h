@@ -44,6 +44,14 @@ public:
     explicit EFCreateError(const QString& fileName);
 };
 
+// "Cannot open file %s: it is larger than 2 GiB, the most Dayleaf reads": refused by its
+// size before it was read.
+class EFileTooLarge : public EStreamError
+{
+public:
+    explicit EFileTooLarge(const QString& fileName);
+};
+
 // "Stream write error"
 class EWriteError : public EStreamError
 {

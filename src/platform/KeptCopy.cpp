@@ -1,6 +1,8 @@
 #include "KeptCopy.h"
 
+#include "Exceptions.h"
 #include "Files.h"
+#include "LoadLimit.h"
 
 #include <QFileInfo>
 
@@ -9,6 +11,10 @@ namespace {
 QString KeepCopy(const QString& fileName, const QString& what, QByteArrayView bytes,
                  const QDateTime& when)
 {
+    // The bytes are what a load read, which is never more than a load takes; a copy larger
+    // than that would only fill the disk.
+    if (bytes.size() > kMaxLoadBytes)
+        throw EFileTooLarge(fileName);
     const QFileInfo info(fileName);
     const QString stem = info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();

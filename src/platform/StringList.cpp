@@ -3,6 +3,7 @@
 #include "Collation.h"
 #include "Exceptions.h"
 #include "Files.h"
+#include "LoadLimit.h"
 #include "Memory.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ template <typename Lines> TTextEncoding EncodingForNewLines(QByteArrayView data,
     throw EReadError();
 }
 
-constexpr qsizetype kMaxBlock = 0x7FFFFFFF; // offsets and sizes in 31 bits
+constexpr qsizetype kMaxBlock = kMaxLoadBytes; // offsets and sizes in 31 bits
 
 } // namespace
 
@@ -673,9 +674,18 @@ bool TStringList::SortUniqueFast(const char* buffer, qsizetype count)
     return changed;
 }
 
+QByteArray ReadFileForLoad(const QString& fileName)
+{
+    bool tooLarge = false;
+    QByteArray data = ReadWholeFile(fileName, kMaxLoadBytes, &tooLarge);
+    if (tooLarge)
+        throw EFileTooLarge(fileName);
+    return data;
+}
+
 void TStringList::LoadFromFile(const QString& fileName)
 {
-    LoadFromBytes(ReadWholeFile(fileName));
+    LoadFromBytes(ReadFileForLoad(fileName));
 }
 
 void TStringList::LoadFromBytes(const QByteArray& data)

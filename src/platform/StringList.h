@@ -13,6 +13,10 @@
 
 class TCollation;
 
+// A file's bytes for a load. A file larger than a load takes (kMaxLoadBytes) is refused by
+// its size before a byte is read: EFileTooLarge. Else errors as ReadWholeFile.
+QByteArray ReadFileForLoad(const QString& fileName);
+
 // A list of byte lines. In sorted mode it keeps its lines in the collation's order, finds
 // places by binary search and ignores a line equal to one present (that one keeps its case).
 // Lines loaded from a file stay in the file's bytes, which the list keeps, and lines added
@@ -45,7 +49,7 @@ public:
 
     // Replaces all lines. CR LF, a lone CR or a lone LF end a line; a NUL ends the data.
     // A UTF-8 byte-order mark at the start is no part of the first line.
-    // Errors (EFOpenError, EReadError) leave the old lines.
+    // Errors (EFOpenError, EFileTooLarge, EReadError) leave the old lines.
     void LoadFromFile(const QString& fileName);
     void LoadFromBytes(const QByteArray& data);
     // Every line followed by CR LF, after the byte-order mark when WritesByteOrderMark().

@@ -4,6 +4,7 @@
 #include "DayWatch.h"
 #include "DayleafVersion.h"
 #include "InterruptedSave.h"
+#include "LoadLimit.h"
 #include "Main.h"
 #include "MyCalendar.h"
 #include "NotesFile.h"
@@ -971,28 +972,45 @@ private slots:
     }
 
     // The "not overwritten" report comes once, then only for typing that cannot be saved.
-    // A FIFO, a folder or a device at a file's name is told at the start, as an unreadable
-    // file is, and never written: neither at the close nor as a rescue file at the session end.
-    void aFileThatIsNoRegularFileIsToldAndNeverWritten_data()
+    // A FIFO, a folder or a device at a file's name, and a file larger than its reader takes
+    // (refused by its size, never read), are told at the start, as an unreadable file is, and
+    // never written: neither at the close nor as a rescue file at the session end.
+    void aFileThatCannotBeReadIsToldAtTheStartAndNeverWritten_data()
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
         for (const char* fileName : {"Events.txt", "Notes.txt"}) {
             for (const char* kind : {"FIFO", "directory", "link to /dev/zero", "link to /dev/null"})
-                QTest::addRow("%s: %s", fileName, kind) << fileName << kind;
+                QTest::addRow("%s: %s", fileName, kind)
+                    << fileName << kind << QStringLiteral("Cannot open file %1.").arg(fileName);
         }
+        QTest::newRow("Events.txt: larger than the store loads")
+            << "Events.txt"
+            << "too large"
+            << "Cannot open file Events.txt: it is larger than 2 GiB, the most Dayleaf reads.";
+        QTest::newRow("Notes.txt: larger than the pad holds") << "Notes.txt"
+                                                              << "too large"
+                                                              << "Text exceeds memo capacity.";
     }
-    void aFileThatIsNoRegularFileIsToldAndNeverWritten()
+    void aFileThatCannotBeReadIsToldAtTheStartAndNeverWritten()
     {
         QFETCH(QString, fileName);
         QFETCH(QString, kind);
+        QFETCH(QString, told);
         const QByteArray path = QFile::encodeName(fileName);
-        if (kind == "FIFO")
+        if (kind == "FIFO") {
             QCOMPARE(::mkfifo(path.constData(), 0600), 0);
-        else if (kind == "directory")
+        } else if (kind == "directory") {
             QVERIFY(QDir().mkdir(fileName));
-        else
+        } else if (kind == "too large") {
+            // A line, then a hole up to one byte over the limit: nothing is allocated here.
+            WriteBytes(fileName, Dated("2001-05-05", "Dentist"));
+            QVERIFY(QFile::resize(fileName, fileName == "Events.txt" ? kMaxLoadBytes + 1
+                                                                     : kNotesCapacity + 1));
+        } else {
             QVERIFY(QFile::link(kind.sliced(8), fileName));
+        }
         struct stat before
         {
         };
@@ -1001,7 +1019,7 @@ private slots:
             TBoxAnswer box;
             QVERIFY(Start(2001, 5, 5, true));
             QVERIFY(box->Seen);
-            QCOMPARE(box->Text, "Cannot open file " + fileName + ".");
+            QCOMPARE(box->Text, told);
         }
         {
             TBoxAnswer box;
@@ -1019,6 +1037,10 @@ private slots:
         QCOMPARE(::lstat(path.constData(), &after), 0);
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+        // Any write would have moved the change time.
+        QCOMPARE(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+        QCOMPARE(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
         if (kind == "directory")
             QVERIFY(QDir(fileName).isEmpty());
         QCOMPARE(QDir().entryList({"* (*"}, QDir::AllEntries | QDir::System | QDir::Hidden),

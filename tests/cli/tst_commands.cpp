@@ -1,6 +1,7 @@
 #include "Collation.h"
 #include "Encoding.h"
 #include "Events.h"
+#include "LoadLimit.h"
 
 #include <QDate>
 #include <QDir>
@@ -350,6 +351,64 @@ private slots:
         QCOMPARE(QDir(root.path() + "/in").entryList(QDir::Files), QStringList{"calendar.ics"});
         if (kind == "directory")
             QVERIFY(QDir(diary + "/Events.txt").isEmpty());
+    }
+
+    // A file larger than the store loads is refused by its size, before it is read: no
+    // command takes the gigabytes into memory, prints a part of it or writes over it.
+    void everyCommandRefusesADiaryLargerThanTheStoreLoads_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("list DATE") << QStringList{"list", "2026-05-03"};
+        QTest::newRow("list a range")
+            << QStringList{"list", "--from", "2026-05-01", "--to", "2026-05-31"};
+        QTest::newRow("search") << QStringList{"search", "x"};
+        QTest::newRow("add") << QStringList{"add", "2026-05-03", "y"};
+        QTest::newRow("import") << QStringList{"import", "../in/calendar.ics"};
+        QTest::newRow("export") << QStringList{"export", "../in/out.ics"};
+    }
+    void everyCommandRefusesADiaryLargerThanTheStoreLoads()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir("diary") && QDir(root.path()).mkdir("in"));
+        QVERIFY(
+            QFile::copy(DAYLEAF_TEST_DATA "/cli/calendar.ics", root.path() + "/in/calendar.ics"));
+        const QString diary = root.path() + "/diary";
+        const QByteArray head = "2026-05-03 x\r\n";
+        {
+            // One byte over, all but the first line a hole: nothing to allocate or write here.
+            QFile file(diary + "/Events.txt");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(head), head.size());
+            QVERIFY(file.resize(kMaxLoadBytes + 1));
+        }
+        const QByteArray events = QFile::encodeName(diary + "/Events.txt");
+        struct stat before
+        {
+        };
+        QCOMPARE(::stat(events.constData(), &before), 0);
+
+        const TRun run = Run(diary, args);
+        QCOMPARE(run.ExitCode, 1);
+        QCOMPARE(run.Err, QByteArray("dayleaf: Cannot open file Events.txt: it is larger than "
+                                     "2 GiB, the most Dayleaf reads\n"));
+        QCOMPARE(run.Out, QByteArray());
+        // Any write would have moved the change time; the size and the head stay too.
+        struct stat after
+        {
+        };
+        QCOMPARE(::stat(events.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+        QCOMPARE(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+        QFile file(diary + "/Events.txt");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(head.size() + 1), head + '\0');
+        QCOMPARE(QDir(diary).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot |
+                                       QDir::Hidden),
+                 QStringList{"Events.txt"});
+        QCOMPARE(QDir(root.path() + "/in").entryList(QDir::Files), QStringList{"calendar.ics"});
     }
 
     void listAndSearchPrintTheDiary_data()

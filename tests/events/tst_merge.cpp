@@ -2,6 +2,7 @@
 #include "Events.h"
 #include "Exceptions.h"
 #include "Files.h"
+#include "LoadLimit.h"
 #include "StrayTemporaries.h"
 #include "TestFiles.h"
 
@@ -96,6 +97,7 @@ private slots:
     void firstSaveRewritesAHandEditedFile_data();
     void firstSaveRewritesAHandEditedFile();
     void unreadableChangedFileFailsTheSaveAndKeepsTheStore();
+    void changedFileLargerThanALoadTakesIsNeitherReadNorWrittenOver();
     void saveLeavesNoLockFileAndTakesOverAKilledOnesFile();
     void lockHeldElsewhereWaitsThenFailsClearly();
     void readOnlyFolderIsLockedItself();
@@ -418,6 +420,29 @@ void TestMerge::unreadableChangedFileFailsTheSaveAndKeepsTheStore()
     events.SaveToFile(name);
     QCOMPARE(ReadBytes(name),
              Bytes({"2026-12-01 Dentist", "2026-12-02 Ours", "2026-12-03 Theirs"}));
+}
+
+// Replaced meanwhile by a file larger than a load takes: neither the refresh nor the save
+// reads it, so nothing is cut, copied or written over; the store keeps its lines.
+void TestMerge::changedFileLargerThanALoadTakesIsNeitherReadNorWrittenOver()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    WriteBytes(name, Bytes({"2026-12-01 Dentist"}));
+    TEvents events;
+    events.LoadFromFile(name);
+    events.AddEvent("Ours", EncodeDate(2026, 12, 2));
+    WriteBytes(name, Bytes({"2026-12-03 Theirs"}));
+    QVERIFY(QFile::resize(name, kMaxLoadBytes + 1));
+    // The file's own stamps: the lock comes and goes in the folder.
+    const QList<qint64> stamps = Stamps(name).first(5);
+    QVERIFY_THROWS_EXCEPTION(EFileTooLarge, events.Refresh(name));
+    QVERIFY_THROWS_EXCEPTION(EFileTooLarge, events.SaveToFile(name));
+    QCOMPARE(Stamps(name).first(5), stamps);
+    QCOMPARE(QFileInfo(name).size(), kMaxLoadBytes + 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Events.txt"});
+    QCOMPARE(events.SaveToBytes(), Bytes({"2026-12-01 Dentist", "2026-12-02 Ours"}));
 }
 
 void TestMerge::saveLeavesNoLockFileAndTakesOverAKilledOnesFile()
