@@ -1,0 +1,190 @@
+#include "Notifier.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QSignalSpy>
+#include <QTest>
+
+// A notification server for the tests, on a connection of its own to the private bus: it
+// records every Notify and can send ActionInvoked and NotificationClosed.
+class TTestServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct TCall
+    {
+        QString AppName, Icon, Summary, Body;
+        QStringList Actions;
+        QVariantMap Hints;
+    };
+    QStringList Capabilities{"body", "actions"};
+    QList<TCall> Calls;
+    int CapabilityQuestions = 0;
+
+    ~TTestServer() override { Stop(); }
+
+    bool Start()
+    {
+        FBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "test-server");
+        return FBus.registerObject("/org/freedesktop/Notifications", this,
+                                   QDBusConnection::ExportAllSlots) &&
+               FBus.registerService("org.freedesktop.Notifications");
+    }
+    void Stop()
+    {
+        FBus.unregisterService("org.freedesktop.Notifications");
+        FBus.unregisterObject("/org/freedesktop/Notifications");
+    }
+    void Emit(const QString& name, const QVariantList& args)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/Notifications",
+                                                         "org.freedesktop.Notifications", name);
+        signal.setArguments(args);
+        FBus.send(signal);
+    }
+
+public slots:
+    QStringList GetCapabilities()
+    {
+        ++CapabilityQuestions;
+        return Capabilities;
+    }
+    uint Notify(const QString& appName, uint, const QString& icon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints, int)
+    {
+        Calls << TCall{appName, icon, summary, body, actions, hints};
+        return uint(Calls.size());
+    }
+
+private:
+    QDBusConnection FBus{QString()};
+};
+
+class TestNotifier : public QObject
+{
+    Q_OBJECT
+
+    static TReminder Appointment()
+    {
+        TReminder reminder;
+        reminder.Kind = TReminder::Appointment;
+        reminder.Date = EncodeDate(2026, 12, 17);
+        reminder.Minute = 9 * 60 + 30;
+        reminder.Summary = "09:30 Dentist";
+        reminder.Body = "In 10 minutes";
+        return reminder;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus (run under dbus-run-session)");
+    }
+
+    void aReminderArrivesWithItsHintsAndActions()
+    {
+        TTestServer server;
+        QVERIFY(server.Start());
+        TNotifier notifier;
+        TReminder digest;
+        digest.Date = EncodeDate(2026, 12, 17);
+        digest.Summary = "Today, Thursday 17 December 2026";
+        digest.Body = "Lunch <b>&</b>";
+        notifier.Send(digest);
+        notifier.Send(Appointment());
+        QTRY_COMPARE(server.Calls.size(), 2);
+        QCOMPARE(server.CapabilityQuestions, 1);
+        const TTestServer::TCall& first = server.Calls[0];
+        QCOMPARE(first.AppName, "Dayleaf");
+        QVERIFY(!first.Icon.isEmpty());
+        QCOMPARE(first.Summary, "Today, Thursday 17 December 2026");
+        QCOMPARE(first.Body, "Lunch <b>&</b>"); // no markup offered: the text as it is
+        QCOMPARE(first.Hints.value("desktop-entry").toString(), "org.dayleaf.Dayleaf");
+        QCOMPARE(first.Hints.value("urgency").toInt(), 1);
+        QCOMPARE(first.Actions, QStringList({"default", "Show"}));
+        QCOMPARE(server.Calls[1].Actions, QStringList({"default", "Show", "snooze", "Snooze"}));
+        server.Stop();
+    }
+
+    void markupIsEscapedAndSnoozeOnlyWhereActionsAreOffered()
+    {
+        TTestServer server;
+        server.Capabilities = {"body", "body-markup"};
+        QVERIFY(server.Start());
+        TNotifier notifier;
+        TReminder reminder = Appointment();
+        reminder.Body = "a <b> & c";
+        notifier.Send(reminder);
+        QTRY_COMPARE(server.Calls.size(), 1);
+        QCOMPARE(server.Calls[0].Body, "a &lt;b&gt; &amp; c");
+        QCOMPARE(server.Calls[0].Actions, QStringList({"default", "Show"}));
+        server.Stop();
+    }
+
+    void theDefaultActionAsksForTheDayAndSnoozeSendsAgain()
+    {
+        TTestServer server;
+        QVERIFY(server.Start());
+        TNotifier notifier;
+        notifier.SetSnoozeInterval(50);
+        QSignalSpy day(&notifier, &TNotifier::DayRequested);
+        notifier.Send(Appointment());
+        QTRY_COMPARE(server.Calls.size(), 1);
+        // One sender's messages keep their order: the signal follows Notify's reply.
+        server.Emit("ActionInvoked", {uint(1), QString("default")});
+        QTRY_COMPARE(day.size(), 1);
+        QCOMPARE(day.first().first().toDouble(), EncodeDate(2026, 12, 17));
+        // Another program's notification is not ours.
+        server.Emit("ActionInvoked", {uint(99), QString("default")});
+        server.Emit("ActionInvoked", {uint(1), QString("snooze")});
+        QTRY_COMPARE(server.Calls.size(), 2);
+        QCOMPARE(server.Calls[1].Summary, "09:30 Dentist");
+        QCOMPARE(day.size(), 1);
+        // Closed, it answers no more.
+        server.Emit("NotificationClosed", {uint(2), uint(2)});
+        server.Emit("ActionInvoked", {uint(2), QString("default")});
+        server.Emit("ActionInvoked", {uint(1), QString("default")});
+        QTRY_COMPARE(day.size(), 2); // the signals come in order: 2's came first
+        QCOMPARE(day.size(), 2);
+        server.Stop();
+    }
+
+    void withoutAServerNothingBreaksAndItIsSaidOnce()
+    {
+        QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            "org.freedesktop.Notifications"));
+        static int said = 0;
+        const QtMessageHandler before =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+                if (text.contains("no notification server"))
+                    ++said;
+            });
+        TNotifier notifier;
+        notifier.Send(Appointment());
+        notifier.Send(Appointment());
+        QTRY_COMPARE(said, 1);
+        notifier.Send(Appointment());
+        notifier.Send(Appointment());
+        // A server that comes later gets the next reminder; nothing more was said.
+        TTestServer server;
+        QVERIFY(server.Start());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                if (!server.Calls.isEmpty())
+                    return true;
+                notifier.Send(Appointment());
+                return false;
+            }(),
+            5000);
+        QCOMPARE(said, 1);
+        qInstallMessageHandler(before);
+        server.Stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNotifier)
+#include "tst_notifier.moc"
