@@ -1,5 +1,6 @@
 #include "DayLines.h"
 
+#include "LinkRule.h"
 #include "LoadLimit.h"
 
 #include <cerrno>
@@ -93,7 +94,20 @@ TDayScan ScanDayLines(const char* fileName, const char* date, std::vector<std::s
     // Non-blocking, so that a FIFO cannot hang the open. Anything but a regular file, and a
     // file larger than the store loads, is left to the store's load, which refuses it with
     // its message.
-    const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(fileName, kFlags | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP) {
+        // A link: followed only under the rule every reader of the diary keeps.
+        const char* slash = std::strrchr(fileName, '/');
+        const std::string folder = slash ? std::string(fileName, slash + 1) : ".";
+        struct stat link
+        {
+        }, in{};
+        if (::lstat(fileName, &link) != 0 || ::stat(folder.c_str(), &in) != 0 ||
+            !MayFollowLink(in, link))
+            return TDayScan::Failed;
+        fd = ::open(fileName, kFlags);
+    }
     if (fd < 0)
         return errno == ENOENT ? TDayScan::Missing : TDayScan::Failed;
     struct stat st

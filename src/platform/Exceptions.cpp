@@ -21,6 +21,13 @@ EFileTooLarge::EFileTooLarge(const QString& fileName)
 {
 }
 
+ELinkRefusedError::ELinkRefusedError(const QString& fileName)
+    : EStreamError(QStringLiteral("%1 is a symbolic link that another user made in a shared "
+                                  "folder; Dayleaf does not follow it")
+                       .arg(fileName))
+{
+}
+
 EWriteError::EWriteError() : EStreamError(QStringLiteral("Stream write error")) {}
 
 EReadError::EReadError() : EStreamError(QStringLiteral("Stream read error")) {}

@@ -52,6 +52,13 @@ public:
     explicit EFileTooLarge(const QString& fileName);
 };
 
+// A symbolic link that another user placed in a shared folder, which is not followed.
+class ELinkRefusedError : public EStreamError
+{
+public:
+    explicit ELinkRefusedError(const QString& fileName);
+};
+
 // "Stream write error"
 class EWriteError : public EStreamError
 {

@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "InterruptedSave.h"
+#include "LinkRule.h"
 #include "Memory.h"
 #include "ReplacementFile.h"
 
@@ -17,15 +18,6 @@
 namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
-
-// A dangling or chained link resolves to where the bytes will land.
-QString ResolveTarget(const QString& fileName)
-{
-    QFileInfo info(fileName);
-    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.filePath();
-}
 
 void SyncDirectory(const QString& filePath)
 {
@@ -55,13 +47,48 @@ bool FolderRefusesReplace(const QString& filePath, const struct stat& file)
 
 } // namespace
 
+QString FollowLinks(const QString& fileName)
+{
+    QString path = fileName;
+    // The kernel's own limit on a chain of links; past it, opening the name fails with ELOOP.
+    for (int depth = 0; depth < 40; ++depth) {
+        // The link itself, held open: its owner and its target are read from one inode.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return path;
+        struct stat link
+        {
+        };
+        if (::fstat(fd, &link) != 0 || !S_ISLNK(link.st_mode)) {
+            ::close(fd);
+            return path;
+        }
+        QByteArray target(qsizetype(link.st_size > 0 ? link.st_size : 255) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlinkat(fd, "", target.data(), size_t(target.size()));
+        ::close(fd);
+        const QFileInfo info(path);
+        struct stat folder
+        {
+        };
+        if (length < 0 || length == target.size() ||
+            ::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) != 0 ||
+            !MayFollowLink(folder, link))
+            throw ELinkRefusedError(fileName);
+        target.truncate(length);
+        const QString next = QFile::decodeName(target);
+        path = next.startsWith(u'/') || info.path() == u'.' ? next : info.path() + u'/' + next;
+    }
+    return path;
+}
+
 QByteArray ReadWholeFile(const QString& fileName, qint64 maxBytes, bool* tooLarge)
 {
     if (tooLarge)
         *tooLarge = false;
-    const QByteArray path = QFile::encodeName(fileName);
-    // Non-blocking, so that a FIFO cannot hang the open; it is refused just below.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const QByteArray path = QFile::encodeName(FollowLinks(fileName));
+    // Non-blocking, so that a FIFO cannot hang the open; it is refused just below. No link
+    // is followed past FollowLinks: one planted since is refused.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         throw EFOpenError(fileName);
     struct stat st
@@ -110,8 +137,7 @@ QByteArray ReadWholeFile(const QString& fileName, qint64 maxBytes, bool* tooLarg
     return data;
 }
 
-TSafeWriter::TSafeWriter(const QString& fileName)
-    : FName(fileName), FTarget(ResolveTarget(fileName))
+TSafeWriter::TSafeWriter(const QString& fileName) : FName(fileName), FTarget(FollowLinks(fileName))
 {
     const QByteArray path = QFile::encodeName(FTarget);
     struct stat st
@@ -127,7 +153,8 @@ TSafeWriter::TSafeWriter(const QString& fileName)
     }
     if (exists && (st.st_nlink > 1 || FolderRefusesReplace(FTarget, st))) {
         // Nothing is written before Commit, so a writer dropped early leaves the file alone.
-        FInPlaceFd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        FInPlaceFd =
+            ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
         struct stat opened
         {
         };

@@ -9,14 +9,22 @@
 
 class TReplacementFile;
 
-// Reads a whole regular file. Missing, a directory, a FIFO or unreadable: EFOpenError(name);
+// The file that fileName names, through its symbolic links, each followed only where
+// MayFollowLink (LinkRule.h) allows; a dangling link gives its missing target, a name that
+// is no link gives itself. The readers and writers of the diary's files resolve links here
+// alone. A link that may not be followed: ELinkRefusedError(fileName).
+QString FollowLinks(const QString& fileName);
+
+// Reads a whole regular file, its links followed by FollowLinks. Missing, a directory, a
+// FIFO or unreadable: EFOpenError(name); a link that may not be followed: ELinkRefusedError;
 // an error part-way: EReadError. With maxBytes >= 0, a longer file is not read: tooLarge is
 // set and an empty array returned.
 QByteArray ReadWholeFile(const QString& fileName, qint64 maxBytes = -1, bool* tooLarge = nullptr);
 
 // Replaces a file in one step: the new bytes go to a file beside it, which takes the old
 // one's place only when everything was written. A symbolic link is written through to its
-// target, and the file keeps its permissions.
+// target where FollowLinks allows (else ELinkRefusedError), and the file keeps its
+// permissions.
 // Where that replace would do harm or cannot be done, the existing file is rewritten in place
 // instead, at Commit: when it has more than one hard link (a new file would leave the other
 // names behind), or when its folder refuses to take a new file or to let this one be

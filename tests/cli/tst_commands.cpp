@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // dayleaf with a command word: what it prints, what it writes to Events.txt, and that it
 // needs no display.
@@ -27,9 +29,16 @@ class TestCommands : public QObject
     };
 
     static TRun Run(const QString& dir, const QStringList& args,
-                    QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+                    QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
+                    bool asNobody = false)
     {
         QProcess process;
+        // Permission bits and link owners mean nothing to root.
+        if (asNobody && ::geteuid() == 0)
+            process.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(90);
+            });
         process.setWorkingDirectory(dir);
         env.remove("DAYLEAF_DIR");
         process.setProcessEnvironment(env);
@@ -839,6 +848,67 @@ private slots:
         QVERIFY(window.waitForFinished(20000));
         QCOMPARE(ReadBytes(dir.path() + "/Events.txt"),
                  QByteArray("2026-05-03 Dentist\r\n2026-05-04 Added from a shell\r\n"));
+    }
+
+    void linkInASharedFolderIsFollowedOnlyWhenOursOrTheFolderOwners_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<uid_t>("linkOwner");
+        QTest::addColumn<QByteArray>("out");
+        const uid_t nobody = 65534, daemon = 1;
+        const QByteArray target = "2026-05-01 in the other file\r\n";
+        QTest::newRow("add, another user's link")
+            << QStringList{"add", "2026-05-01", "x"} << daemon << QByteArray();
+        QTest::newRow("list DATE, another user's link")
+            << QStringList{"list", "2026-05-01"} << daemon << QByteArray();
+        QTest::newRow("search, another user's link")
+            << QStringList{"search", "other"} << daemon << QByteArray();
+        QTest::newRow("add, our own link")
+            << QStringList{"add", "2026-05-01", "x"} << nobody << QByteArray();
+        QTest::newRow("list DATE, our own link")
+            << QStringList{"list", "2026-05-01"} << nobody << QByteArray("in the other file\n");
+    }
+
+    // "Events.txt -> ~/.bashrc", planted by another user in a sticky folder that everyone
+    // may write: the commands neither read nor write through it (the kernel's own guard,
+    // fs.protected_symlinks, may be off). A link of our own is followed.
+    void linkInASharedFolderIsFollowedOnlyWhenOursOrTheFolderOwners()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(uid_t, linkOwner);
+        QFETCH(QByteArray, out);
+        if (::geteuid() != 0)
+            QSKIP("needs root to act as two users");
+        QTemporaryDir dir;
+        const QByteArray old = "2026-05-01 in the other file\r\n";
+        QVERIFY(QDir(dir.path()).mkdir("home") && QDir(dir.path()).mkdir("shared"));
+        const QString target = dir.path() + "/home/.bashrc";
+        const QString link = dir.path() + "/shared/Events.txt";
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        file.close();
+        QVERIFY(QFile::link(target, link));
+        for (const QString& path : {dir.path() + "/home", target})
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), linkOwner, linkOwner), 0);
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(dir.path() + "/shared").constData(), 01777), 0);
+
+        const TRun run =
+            Run(dir.path() + "/shared", args, QProcessEnvironment::systemEnvironment(), true);
+        QVERIFY(QFileInfo(link).isSymLink());
+        if (linkOwner == 65534) {
+            QCOMPARE(run.ExitCode, 0);
+            QCOMPARE(run.Out, out);
+            if (args[0] == "add")
+                QCOMPARE(ReadBytes(target), old + "2026-05-01 x\r\n");
+            return;
+        }
+        QCOMPARE(run.ExitCode, 1);
+        QCOMPARE(run.Out, QByteArray());
+        QCOMPARE(run.Err, QByteArray("dayleaf: Events.txt is a symbolic link that another user "
+                                     "made in a shared folder; Dayleaf does not follow it\n"));
+        QCOMPARE(ReadBytes(target), old);
     }
 
     void helpListsTheCommands()

@@ -82,6 +82,8 @@ private slots:
     void fullDiskKeepsOldFile();
     void uncommittedWriteKeepsOldFile();
     void writeGoesThroughSymbolicLink();
+    void linkInASharedFolderIsFollowedOnlyWhenOursOrTheFolderOwners_data();
+    void linkInASharedFolderIsFollowedOnlyWhenOursOrTheFolderOwners();
     void writeKeepsPermissions();
     void writeInPlaceWhereTheFileCannotBeReplaced_data();
     void writeInPlaceWhereTheFileCannotBeReplaced();
@@ -222,6 +224,87 @@ void TestFiles::writeGoesThroughSymbolicLink()
     WriteWholeFile(name, "again\r\n");
     QVERIFY(QFileInfo(name).isSymLink());
     QCOMPARE(ReadBytes(target), QByteArray("again\r\n"));
+}
+
+void TestFiles::linkInASharedFolderIsFollowedOnlyWhenOursOrTheFolderOwners_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<uid_t>("folderOwner");
+    QTest::addColumn<uid_t>("linkOwner");
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("followed");
+    // We run as nobody; daemon is the other user who planted the link.
+    const uid_t root = 0, daemon = 1;
+    QTest::newRow("another user's link, sticky world-writable folder")
+        << 01777 << root << daemon << false << false;
+    QTest::newRow("another user's link to nowhere") << 01777 << root << daemon << true << false;
+    QTest::newRow("our own link") << 01777 << root << kNobody << false << true;
+    QTest::newRow("our own link to nowhere") << 01777 << root << kNobody << true << true;
+    QTest::newRow("the folder owner's link") << 01777 << daemon << daemon << false << true;
+    QTest::newRow("another user's link, folder not sticky")
+        << 0777 << root << daemon << false << true;
+    QTest::newRow("another user's link, sticky folder not world-writable")
+        << 01775 << kNobody << daemon << false << true;
+}
+
+// With the diary in a shared folder, another user can plant "Events.txt -> ~/.bashrc"; the
+// kernel's fs.protected_symlinks may be off, and a path resolved by hand escapes it anyway.
+void TestFiles::linkInASharedFolderIsFollowedOnlyWhenOursOrTheFolderOwners()
+{
+    QFETCH(int, folderMode);
+    QFETCH(uid_t, folderOwner);
+    QFETCH(uid_t, linkOwner);
+    QFETCH(bool, dangling);
+    QFETCH(bool, followed);
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as three users");
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    QVERIFY(QDir(dir.path()).mkdir("home") && QDir(dir.path()).mkdir("shared"));
+    const QString home = dir.filePath("home");
+    const QString shared = dir.filePath("shared");
+    const QString target = dir.filePath(dangling ? "home/new.txt" : "home/.bashrc");
+    const QByteArray old = "export PATH\n";
+    if (!dangling)
+        WriteBytes(target, old);
+    QVERIFY(OwnToChild(home) && (dangling || OwnToChild(target)));
+    const QString name = shared + "/Events.txt";
+    QVERIFY(QFile::link(target, name));
+    const QByteArray sharedPath = QFile::encodeName(shared);
+    QVERIFY(::lchown(QFile::encodeName(name).constData(), linkOwner, linkOwner) == 0);
+    QVERIFY(::chown(sharedPath.constData(), folderOwner, folderOwner) == 0);
+    QVERIFY(::chmod(sharedPath.constData(), mode_t(folderMode)) == 0);
+
+    const QString refusal =
+        name + " is a symbolic link that another user made in a shared folder; Dayleaf does not "
+               "follow it";
+    const int result = InChild([&] {
+        if (!BecomeOrdinaryUser())
+            return 10;
+        if (!followed) {
+            if (Raises<ELinkRefusedError>([&] { ReadWholeFile(name); }, refusal) != 0)
+                return 11;
+            return Raises<ELinkRefusedError>([&] { WriteWholeFile(name, "new\r\n"); }, refusal) == 0
+                       ? 0
+                       : 12;
+        }
+        try {
+            if (!dangling && ReadWholeFile(name) != old)
+                return 13;
+            WriteWholeFile(name, "new\r\n");
+        } catch (const Exception&) {
+            return 14;
+        }
+        return 0;
+    });
+    QCOMPARE(result, 0);
+    QVERIFY(QFileInfo(name).isSymLink());
+    if (followed)
+        QCOMPARE(ReadBytes(target), QByteArray("new\r\n"));
+    else if (dangling)
+        QVERIFY(!QFileInfo::exists(target));
+    else
+        QCOMPARE(ReadBytes(target), old);
 }
 
 void TestFiles::writeKeepsPermissions()
