@@ -25,6 +25,7 @@ QByteArray RescueText(const TRescue& rescue, const TEvents& events);
 
 // Writes the text under a new name, "Dayleaf (rescue yyyy-mm-dd hhmm).txt", in the current
 // folder or, when that refuses it, in the state folder ($XDG_STATE_HOME/dayleaf, by
-// default ~/.local/state/dayleaf). Never replaces a file. Returns the absolute path, or an
-// empty string when no place took it.
+// default ~/.local/state/dayleaf), with ", 2" and so on inside the brackets when the name is
+// taken. Written as WriteKeptCopy writes, never over anything, readable by the user alone.
+// Returns the absolute path, or an empty string when no place took it.
 QString WriteRescueFile(const QByteArray& text, const QDateTime& now);

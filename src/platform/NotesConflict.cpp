@@ -1,10 +1,9 @@
 #include "NotesConflict.h"
 
 #include "Exceptions.h"
+#include "KeptCopy.h"
 #include "NotesFile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 void TNotesBase::Set(const QString& fileName, const QByteArray& bytes)
@@ -35,35 +34,25 @@ void TNotesBase::Accept(const TDisk& disk)
     FBytes = disk.Bytes;
 }
 
+namespace {
+
+QString ConflictTag(const QDateTime& when)
+{
+    return QStringLiteral("conflict ") + when.toString(QStringLiteral("yyyy-MM-dd HHmm"));
+}
+
+} // namespace
+
 QString ConflictFileName(const QString& fileName, const QDateTime& when, int attempt)
 {
     const QFileInfo info(fileName);
-    QString name = info.completeBaseName() + QStringLiteral(" (conflict ") +
-                   when.toString(QStringLiteral("yyyy-MM-dd HHmm")) + u')';
-    if (attempt > 1)
-        name += u' ' + QString::number(attempt);
-    if (!info.suffix().isEmpty())
-        name += u'.' + info.suffix();
-    const QString dir = info.path();
-    return dir == QLatin1String(".") ? name : dir + u'/' + name;
+    return KeptCopyName(info.path(), info.completeBaseName(), ConflictTag(when), info.suffix(),
+                        attempt);
 }
 
 QString KeepConflictCopy(const QString& fileName, const QByteArray& bytes, const QDateTime& when)
 {
-    for (int attempt = 1;; ++attempt) {
-        const QString name = ConflictFileName(fileName, when, attempt);
-        QFile file(name);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (file.error() == QFileDevice::OpenError && QFileInfo::exists(name) && attempt < 1000)
-                continue;
-            throw EFCreateError(name);
-        }
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            file.close();
-            QFile::remove(name);
-            throw EWriteError();
-        }
-        file.close();
-        return name;
-    }
+    const QFileInfo info(fileName);
+    return WriteKeptCopy(info.path(), info.completeBaseName(), ConflictTag(when), info.suffix(),
+                         bytes, fileName);
 }

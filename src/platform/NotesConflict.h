@@ -30,10 +30,11 @@ private:
     QByteArray FBytes;
 };
 
-// "Notes (conflict 2026-12-16 1530).txt" beside the notes file, with " 2", " 3" ... before
-// the extension when that name is taken.
+// "Notes (conflict 2026-12-16 1530).txt" beside the notes file, with ", 2", ", 3" ... inside
+// the brackets when that name is taken (KeptCopyName).
 QString ConflictFileName(const QString& fileName, const QDateTime& when, int attempt = 1);
 
-// Writes the other writer's bytes unchanged to a new conflict file beside the notes file,
-// never over an existing one; returns its name. Errors: EFCreateError, EWriteError.
+// Writes the other writer's bytes unchanged to a new conflict file beside the notes file, as
+// WriteKeptCopy does (never over anything, with the notes file's permissions); returns its
+// name. Errors: EFCreateError, EWriteError.
 QString KeepConflictCopy(const QString& fileName, const QByteArray& bytes, const QDateTime& when);

@@ -47,6 +47,31 @@ class TestRescue : public QObject
     Q_OBJECT
 
 private slots:
+    // The rescue file has no original to take its permissions from: it is the user's alone,
+    // and a second one in the same minute takes the next name.
+    void rescueFileIsPrivateAndNeverReplacesAnother()
+    {
+        QTemporaryDir dir;
+        const QString start = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const mode_t mask = ::umask(022);
+        const QString first = WriteRescueFile("one", kWhen);
+        const QString second = WriteRescueFile("two", kWhen);
+        ::umask(mask);
+        QDir::setCurrent(start);
+        QCOMPARE(first, dir.filePath("Dayleaf (rescue 2026-12-16 1530).txt"));
+        QCOMPARE(second, dir.filePath("Dayleaf (rescue 2026-12-16 1530, 2).txt"));
+        QCOMPARE(ReadBytes(first), QByteArray("one"));
+        QCOMPARE(ReadBytes(second), QByteArray("two"));
+        for (const QString& name : {first, second}) {
+            struct stat st
+            {
+            };
+            QCOMPARE(::stat(QFile::encodeName(name).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0600));
+        }
+    }
+
     // Another user's link at the state folder's name would take the text to a folder of
     // theirs: no rescue file rather than one there.
     void stateFolderThatIsALinkTakesNoRescueFile()

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -63,7 +64,7 @@ private slots:
         QTest::addColumn<int>("attempt");
         QTest::addColumn<QString>("expected");
         QTest::newRow("first") << "Notes.txt" << 1 << "Notes (conflict 2026-12-16 1530).txt";
-        QTest::newRow("taken") << "Notes.txt" << 2 << "Notes (conflict 2026-12-16 1530) 2.txt";
+        QTest::newRow("taken") << "Notes.txt" << 2 << "Notes (conflict 2026-12-16 1530, 2).txt";
         QTest::newRow("in a folder")
             << "/a b/Notes.txt" << 1 << "/a b/Notes (conflict 2026-12-16 1530).txt";
     }
@@ -86,9 +87,23 @@ private slots:
         QCOMPARE(ReadBytes(a), first);
 
         const QString b = KeepConflictCopy(notes, "second", kWhen);
-        QCOMPARE(b, FDir->filePath("Notes (conflict 2026-12-16 1530) 2.txt"));
+        QCOMPARE(b, FDir->filePath("Notes (conflict 2026-12-16 1530, 2).txt"));
         QCOMPARE(ReadBytes(b), QByteArray("second"));
         QCOMPARE(ReadBytes(a), first);
+    }
+
+    // A link to nowhere at the conflict copy's name takes the next name, not the save down
+    // with it; the link and where it points stay as they were.
+    void linkAtTheConflictNameIsPassedOver()
+    {
+        const QString notes = FDir->filePath("Notes.txt");
+        const QString taken = FDir->filePath("Notes (conflict 2026-12-16 1530).txt");
+        QVERIFY(QFile::link(FDir->filePath("nowhere"), taken));
+        const QString copy = KeepConflictCopy(notes, "theirs", kWhen);
+        QCOMPARE(copy, FDir->filePath("Notes (conflict 2026-12-16 1530, 2).txt"));
+        QCOMPARE(ReadBytes(copy), QByteArray("theirs"));
+        QVERIFY(QFileInfo(taken).isSymLink());
+        QVERIFY(!QFileInfo::exists(FDir->filePath("nowhere")));
     }
 
     void conflictCopyInAFolderWeCannotWriteIsReported()
