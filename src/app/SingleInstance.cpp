@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "StateFolder.h"
+
 #include <QByteArrayView>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -34,16 +37,26 @@ bool IsPrivateDir(const QByteArray& path)
            (st.st_mode & 077) == 0;
 }
 
-// The user's runtime folder, or a folder of our own in /tmp that no one else can enter or
-// have planted.
+// The user's runtime folder; without one, a folder of our own in /tmp. Another user may have
+// made that name first, which would leave every window on every diary unguarded: then the
+// state folder serves, and the user is told.
 QByteArray PrivateDir()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (runtime.startsWith('/') && IsPrivateDir(runtime))
         return runtime;
-    const QByteArray own = "/tmp/dayleaf-" + QByteArray::number(::geteuid());
-    ::mkdir(own.constData(), 0700);
-    return IsPrivateDir(own) ? own : QByteArray();
+    const QString own = QStringLiteral("/tmp/dayleaf-") + QString::number(::geteuid());
+    QString why;
+    if (MakePrivateFolder(own, &why))
+        return QFile::encodeName(own);
+    QString stateWhy;
+    const QString state = StateFolder(&stateWhy);
+    const QString then =
+        state.isEmpty()
+            ? QStringLiteral("and %1, so more than one window may open on a diary").arg(stateWhy)
+            : QStringLiteral("the one window per diary is kept through %1 instead").arg(state);
+    std::fprintf(stderr, "dayleaf: %s; %s\n", qPrintable(why), qPrintable(then));
+    return QFile::encodeName(state);
 }
 
 sockaddr_un SocketAddress(const QString& path)
