@@ -267,11 +267,10 @@ void TMainForm::LoadEvents(TPreload& diary)
     FFiles.Events.Unreadable = !RunHandler([&] {
         if (diary.Events.Error)
             std::rethrow_exception(diary.Events.Error);
-        if (FEvents->IgnoredBytes() > 0)
-            KeepDamaged(FFiles.Events.Name, diary.Events.Bytes,
-                        QStringLiteral("%1 holds a NUL byte, and Dayleaf reads it only up to "
-                                       "there.")
-                            .arg(FFiles.Events.Name));
+        // At once rather than at the first save: the user hears of it as the window opens.
+        const QString notice = FEvents->KeepDamaged(FFiles.Events.Name);
+        if (!notice.isEmpty())
+            ShowErrorMessage(notice);
     });
     diary.Events.Bytes.clear();
 }
@@ -356,6 +355,10 @@ void TMainForm::SaveEventsFor(TDateTime date)
     }
     FEvents->SaveToFile(FFiles.Events.Name);
     FUnsavedDays.clear();
+    // A file damaged since it was read was kept whole by the save: told once the event that
+    // caused the save is done.
+    if (!FEvents->DamageNotice().isEmpty())
+        QTimer::singleShot(0, this, [this] { TellDamagedCopy(); });
     // The save took in another writer's lines of this day: show them, or the memo's next
     // leave would hold their removal. Nothing was typed since the store.
     if (date == FMemoDate && MemoBehindStore())
@@ -541,6 +544,7 @@ bool TMainForm::MayClose()
             SaveNotes();
     });
     TellNotesConflict(false);
+    TellDamagedCopy();
     return saved && ConfirmUnsavedFiles();
 }
 
@@ -588,6 +592,8 @@ int TMainForm::SaveForSessionEnd()
             rescue.EventsError = ErrorReportText(ExceptionMessage(error));
         rescue.Days = {FUnsavedDays.begin(), FUnsavedDays.end()};
     }
+    if (const QString notice = FEvents->TakeDamageNotice(); !notice.isEmpty())
+        WriteErrorToStderr(notice);
     try {
         SaveNotes();
         if (FFiles.Notes.Unreadable && FNotesTypedUnsaved)
@@ -791,6 +797,13 @@ void TMainForm::TellNotesConflict(bool later)
         QTimer::singleShot(0, this, show);
     else
         show();
+}
+
+void TMainForm::TellDamagedCopy()
+{
+    const QString notice = FEvents ? FEvents->TakeDamageNotice() : QString();
+    if (!notice.isEmpty())
+        ShowErrorMessage(notice);
 }
 
 void TMainForm::TodayChanged()

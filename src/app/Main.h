@@ -135,6 +135,8 @@ private:
     bool NotesTyped() const;
     // With later, from the event loop's next turn.
     void TellNotesConflict(bool later);
+    // Where a save kept the whole of an events file damaged since it was read.
+    void TellDamagedCopy();
 
     std::unique_ptr<TEvents> FEvents;
     TPreload* FPreload = nullptr;

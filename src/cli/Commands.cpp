@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace {
@@ -121,11 +122,36 @@ private:
     std::string FBuffer;
 };
 
+// At the end of a command, what it made of a diary cut short by a NUL: where its save kept
+// the whole file, or that it read the file only up to there. A failure says its own.
+class TDamageTold
+{
+public:
+    explicit TDamageTold(const TEvents& events) : FEvents(events) {}
+    TDamageTold(const TDamageTold&) = delete;
+    TDamageTold& operator=(const TDamageTold&) = delete;
+    ~TDamageTold()
+    {
+        if (std::uncaught_exceptions() > FExceptions)
+            return;
+        QString notice = FEvents.DamageNotice();
+        if (notice.isEmpty() && FEvents.Damaged())
+            notice = TEvents::DamageText(kEventsFile);
+        if (!notice.isEmpty())
+            std::fprintf(stderr, "dayleaf: %s\n", notice.toUtf8().constData());
+    }
+
+private:
+    const TEvents& FEvents;
+    int FExceptions = std::uncaught_exceptions();
+};
+
 // The diary as the window reads it; a missing file is an empty diary.
-void Load(TEvents& events)
+[[nodiscard]] TDamageTold Load(TEvents& events)
 {
     if (QFileInfo::exists(kEventsFile))
         events.LoadFromFile(kEventsFile);
+    return TDamageTold(events);
 }
 
 // Where a line falls: the month-day of a yearly line, the date of a dated one, as the store
@@ -244,7 +270,7 @@ void EnterFolder(const TDiaryFolderRequest& folder)
 void ListDay(TDateTime date)
 {
     TEvents events;
-    Load(events);
+    const TDamageTold told = Load(events);
     TStringList texts;
     events.GetEvents(texts, date);
     TOutput out;
@@ -258,7 +284,7 @@ void ListDay(TDateTime date)
 void ListRange(TDateTime from, TDateTime to)
 {
     TEvents events;
-    Load(events);
+    const TDamageTold told = Load(events);
     // One pass over the store: the lines of each key, in store order. Dated lines outside
     // the range are never asked for (date texts order as their dates do).
     const QByteArray first = DateText(from);
@@ -308,7 +334,7 @@ void Search(const char* needle)
         WrongArguments("the search text is not valid UTF-8");
     const QString wanted = QString::fromUtf8(needle);
     TEvents events;
-    Load(events);
+    const TDamageTold told = Load(events);
     TOutput out;
     for (int i = 0; i < events.Count(); ++i) {
         const QByteArray line = events.Get(i);
@@ -332,7 +358,7 @@ void Search(const char* needle)
 void Next()
 {
     TEvents events;
-    Load(events);
+    const TDamageTold told = Load(events);
     const TLocalNow now = LocalNow();
     TOutput out;
     for (int offset : {0, 1}) {
@@ -367,7 +393,7 @@ void Add(TDateTime date, QByteArray text)
     if (Trim(text).isEmpty())
         WrongArguments("the event text is empty");
     TEvents events;
-    Load(events);
+    const TDamageTold told = Load(events);
     text = EncodeTypedLine(QString::fromUtf8(text), events.Encoding());
     const int before = events.Count();
     events.AddEvent(text, date);
@@ -379,7 +405,7 @@ void Add(TDateTime date, QByteArray text)
 void Export(const QString& fileName)
 {
     TEvents events;
-    Load(events);
+    const TDamageTold told = Load(events);
     const QByteArray data = ExportICalendar(events);
     if (fileName.isEmpty()) {
         TOutput out;
@@ -402,7 +428,7 @@ void Import(const QString& fileName)
     if (file.error() != QFileDevice::NoError)
         Fail("cannot read " + fileName.toStdString() + ": " + file.errorString().toStdString());
     TEvents events;
-    Load(events);
+    const TDamageTold told = Load(events);
     TImportCount count;
     try {
         count = ImportICalendar(data, events);

@@ -139,9 +139,10 @@ TDayScan ScanDayLines(const char* fileName, const char* date, std::vector<std::s
         }
         size_t size = size_t(got);
         atEnd = got == 0;
-        if (const void* nul = std::memchr(block, '\0', size)) {
-            size = size_t(static_cast<const char*>(nul) - block);
-            atEnd = true;
+        // A file cut short by a NUL is damaged: the store's load says so, and what it keeps.
+        if (std::memchr(block, '\0', size)) {
+            result = TDayScan::Failed;
+            break;
         }
         size_t from = 0;
         if (atStart) {

@@ -15,7 +15,7 @@ enum class TDayScan
 };
 
 // date is "yyyy-mm-dd". The file is split into lines as the store splits it (a leading
-// UTF-8 byte-order mark skipped, CR LF, CR or LF ending a line, a NUL ending the data), and
+// UTF-8 byte-order mark skipped, CR LF, CR or LF ending a line; a NUL fails the scan), and
 // a line is kept when the store would show it on that date: its first 10 bytes are the
 // date, or 5 blanks or control bytes and then the month and day.
 TDayScan ScanDayLines(const char* fileName, const char* date, std::vector<std::string>& lines);

@@ -4,9 +4,12 @@
 #include "DiaryLock.h"
 #include "Encoding.h"
 #include "Files.h"
+#include "KeptCopy.h"
 #include "StrUtils.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -406,6 +409,7 @@ void TEvents::LoadFromFile(const QString& fileName, QByteArray* bytesRead)
     FRemoved.clear();
     FChanged = !SavesAsLoaded();
     SetBase(stamp, settled, settled ? nullptr : &data);
+    NoteRead(data, IgnoredBytes() > 0);
     if (bytesRead)
         *bytesRead = data;
 }
@@ -414,12 +418,39 @@ void TEvents::LoadFromBytes(const QByteArray& data)
 {
     TStringList::LoadFromBytes(data);
     ForgetBase();
+    NoteRead({}, false);
 }
 
 void TEvents::Clear()
 {
     TStringList::Clear();
     ForgetBase();
+    NoteRead({}, false);
+}
+
+void TEvents::NoteRead(const QByteArray& data, bool damaged)
+{
+    FDamaged = damaged;
+    FDamagedBytes = damaged ? data : QByteArray();
+}
+
+QString TEvents::DamageText(const QString& fileName)
+{
+    return QStringLiteral("%1 holds a NUL byte, and Dayleaf reads it only up to there.")
+        .arg(fileName);
+}
+
+QString TEvents::KeepDamaged(const QString& fileName)
+{
+    if (!FDamaged)
+        return {};
+    std::uint16_t year = 0, month = 0, day = 0;
+    DecodeDate(Date(), year, month, day);
+    const QDateTime now(QDate(year, month, day), QTime::currentTime());
+    const QString copy = KeepDamagedCopy(fileName, FDamagedBytes, now);
+    NoteRead({}, false);
+    return DamageText(fileName) + QStringLiteral(" The whole file is kept as \"%1\", beside it.")
+                                      .arg(QFileInfo(copy).fileName());
 }
 
 bool TEvents::Differs(const TFileStamp& now, const QString& fileName) const
@@ -461,6 +492,7 @@ bool TEvents::MergeFromDisk(const QString& fileName)
     ShareOrder(merged);
     merged.SetSorted(true);
     merged.LoadFromBytes(data);
+    const bool damaged = merged.IgnoredBytes() > 0;
 
     // Every line keeps its own bytes, whatever the encodings of the two sides.
     const QList<QByteArray>& added = FAdded;
@@ -494,6 +526,7 @@ bool TEvents::MergeFromDisk(const QString& fileName)
         std::sort(lines->begin(), lines->end(),
                   [this](const QByteArray& a, const QByteArray& b) { return Compare(a, b) < 0; });
     SetBase(stamp, settled, settled ? nullptr : &data);
+    NoteRead(data, damaged);
     return changed;
 }
 
@@ -509,6 +542,11 @@ void TEvents::SaveToFile(const QString& fileName)
     TDiaryLock lock(TDiaryLock::FolderOf(fileName));
     if (FBaseKnown && Differs(TFileStamp::Of(fileName), fileName))
         MergeFromDisk(fileName);
+    // The bytes after a NUL are kept whole before the first save that drops them.
+    if (FDamaged) {
+        const QString notice = KeepDamaged(fileName);
+        FDamageNotice += (FDamageNotice.isEmpty() ? QString() : QStringLiteral(" ")) + notice;
+    }
     TStringList::SaveToFile(fileName);
     FAdded.clear();
     FRemoved.clear();

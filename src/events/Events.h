@@ -7,7 +7,10 @@
 #include "StringList.h"
 
 #include <QByteArray>
+#include <QString>
+
 #include <QList>
+#include <utility>
 
 #include <utility>
 
@@ -54,6 +57,20 @@ public:
     void LoadFromBytes(const QByteArray& data);
     void Clear() override;
 
+    // A file cut short: every read of it (the load, the refresh, the merge on save) decides
+    // whether it holds bytes its lines leave out (a NUL and what follows). While the file as
+    // last read does, Damaged() holds, and the next save first keeps the whole of it beside
+    // the file as "Events (damaged ...).txt"; a save that cannot keep it writes nothing.
+    bool Damaged() const { return FDamaged; }
+    // "Events.txt holds a NUL byte, and Dayleaf reads it only up to there."
+    static QString DamageText(const QString& fileName);
+    // Keeps the copy now, when Damaged() (the window does at its start). Returns what to tell
+    // the user, empty when nothing was kept. Errors as KeepDamagedCopy.
+    QString KeepDamaged(const QString& fileName);
+    // What the copies saves have kept since the last take say to the user.
+    const QString& DamageNotice() const { return FDamageNotice; }
+    QString TakeDamageNotice() { return std::exchange(FDamageNotice, {}); }
+
     // Writes nothing when the file is still the base and a save would write its bytes
     // again. Else, under the diary lock: if the file is no longer the base, reads it and
     // applies this store's changes since the base to it; writes the lines, which become
@@ -87,6 +104,8 @@ private:
     // True when the lines changed.
     bool MergeFromDisk(const QString& fileName);
     void SetBase(const TFileStamp& stamp, bool settled, const QByteArray* content);
+    // After a read of the file: damaged when its lines leave bytes out.
+    void NoteRead(const QByteArray& data, bool damaged);
     void ForgetBase();
 
     // How many lines match each month-day (yearly) and each date (dated). Every yearly line
@@ -110,4 +129,8 @@ private:
     bool FTracking = true;
     // False while a save would write the base's bytes again unchanged.
     bool FChanged = true;
+    // The file as last read, while a save still owes it a kept copy.
+    bool FDamaged = false;
+    QByteArray FDamagedBytes;
+    QString FDamageNotice;
 };

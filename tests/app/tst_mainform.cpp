@@ -770,6 +770,49 @@ private slots:
         QCOMPARE(QDir().entryList({QStringLiteral("Events (*")}).size(), 0);
     }
 
+    // Replaced by a file cut short by a NUL while the window runs: whether the refresh or
+    // the merge of the save reads it, the save keeps it whole beside it first and says where.
+    void eventsFileDamagedWhileTheWindowRunsIsKeptWholeBeforeASaveCutsIt_data()
+    {
+        QTest::addColumn<bool>("refreshFirst");
+        QTest::addColumn<bool>("sessionEnd");
+        QTest::newRow("taken in by the refresh, then closed") << true << false;
+        QTest::newRow("read by the merge of the save at the close") << false << false;
+        QTest::newRow("taken in by the refresh, then the session ends") << true << true;
+    }
+    void eventsFileDamagedWhileTheWindowRunsIsKeptWholeBeforeASaveCutsIt()
+    {
+        QFETCH(bool, refreshFirst);
+        QFETCH(bool, sessionEnd);
+        WriteBytes("Events.txt", Dated("2001-05-05", "Before"));
+        QVERIFY(Start(2001, 5, 5));
+        ReplaceFile("Events.txt", Fixture("events-nul.txt"));
+        if (refreshFirst)
+            QTRY_COMPARE_WITH_TIMEOUT(FForm->EventsMemo->toPlainText(), QString("Dentist\n"),
+                                      kRefreshMs);
+        else
+            TypeEvents("Mine\n");
+        {
+            TBoxAnswer box;
+            if (sessionEnd) {
+                QCOMPARE(FForm->SaveForSessionEnd(), 0);
+                QVERIFY(PostedEventsDelivered());
+                QVERIFY(!box->Seen);
+            } else {
+                QVERIFY(FForm->close());
+                QVERIFY(box->Seen);
+                QVERIFY2(box->Text.contains("\"Events (damaged 2001-05-05 "),
+                         qPrintable(box->Text));
+            }
+        }
+        const QStringList kept =
+            QDir().entryList({QStringLiteral("Events (damaged 2001-05-05 ???\?).txt")});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ReadBytes(kept[0]), Fixture("events-nul.txt"));
+        QVERIFY(!ReadBytes("Events.txt").contains('\0'));
+        QVERIFY(ReadBytes("Events.txt").contains(Dated("2001-05-05", "Dentist")));
+    }
+
     void notesThePadCannotHoldAsTheyStandAreKeptWhole()
     {
         WriteBytes("Notes.txt", Fixture("notes-frame-mark.txt"));

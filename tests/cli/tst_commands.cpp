@@ -164,7 +164,10 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("LC_ALL", QString::fromLatin1(locale));
         const TRun run = Run(dir.path(), {"list", date}, env);
-        QCOMPARE(run.Err, QByteArray());
+        QCOMPARE(run.Err, diary.contains('\0') ? QByteArray("dayleaf: Events.txt holds a NUL byte, "
+                                                            "and Dayleaf reads it only up to "
+                                                            "there.\n")
+                                               : QByteArray());
         QCOMPARE(run.ExitCode, 0);
         QCOMPARE(run.Out, expected);
     }
@@ -418,6 +421,54 @@ private slots:
                                        QDir::Hidden),
                  QStringList{"Events.txt"});
         QCOMPARE(QDir(root.path() + "/in").entryList(QDir::Files), QStringList{"calendar.ics"});
+    }
+
+    // A NUL inside line 2 of 4: a command that writes keeps the whole file beside it first and
+    // says where; one that reads says it read only up to the NUL, and writes nothing.
+    void aDiaryCutShortByANulIsKeptWholeBeforeACommandWritesIt_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("add") << QStringList{"add", "2026-05-06", "y"} << true;
+        QTest::newRow("import") << QStringList{"import", "../in/calendar.ics"} << true;
+        QTest::newRow("list DATE") << QStringList{"list", "2026-05-03"} << false;
+        QTest::newRow("list a range")
+            << QStringList{"list", "--from", "2026-05-01", "--to", "2026-05-31"} << false;
+        QTest::newRow("search") << QStringList{"search", "x"} << false;
+        QTest::newRow("export") << QStringList{"export", "../in/out.ics"} << false;
+    }
+    void aDiaryCutShortByANulIsKeptWholeBeforeACommandWritesIt()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, writes);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir("diary") && QDir(root.path()).mkdir("in"));
+        QVERIFY(
+            QFile::copy(DAYLEAF_TEST_DATA "/cli/calendar.ics", root.path() + "/in/calendar.ics"));
+        const QString diary = root.path() + "/diary";
+        const QByteArray damaged("2026-05-03 one\r\n2026-05-03 tw\0o\r\n2026-05-04 three\r\n"
+                                 "2026-05-05 four\r\n",
+                                 66);
+        WriteDiary(diary, damaged);
+        const TRun run = Run(diary, args);
+        QVERIFY2(run.ExitCode == 0, run.Err.constData());
+        const QByteArray told = "dayleaf: Events.txt holds a NUL byte, and Dayleaf reads it only "
+                                "up to there.";
+        const QStringList kept = QDir(diary).entryList({"Events (damaged *).txt"});
+        if (!writes) {
+            QCOMPARE(run.Err, told + '\n');
+            QCOMPARE(kept, QStringList());
+            QCOMPARE(ReadBytes(diary + "/Events.txt"), damaged);
+            return;
+        }
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ReadBytes(diary + "/" + kept[0]), damaged);
+        QVERIFY2(run.Err.contains(told + " The whole file is kept as \"" + kept[0].toUtf8() +
+                                  "\", beside it.\n"),
+                 run.Err.constData());
+        const QByteArray saved = ReadBytes(diary + "/Events.txt");
+        QVERIFY(saved.contains("2026-05-03 one\r\n2026-05-03 tw\r\n"));
+        QVERIFY(!saved.contains('\0'));
     }
 
     void listAndSearchPrintTheDiary_data()
