@@ -620,7 +620,7 @@ private slots:
         QCOMPARE(Run(dir.path(), {"list", word}).Out, QByteArray("x\n"));
     }
 
-    // `next` under a fixed wall clock (faketime): today's appointments from the current
+    // `next` under a frozen wall clock (faketime -f): today's appointments from the current
     // minute on and all of tomorrow's, in time order, by the same rule as the reminders.
     void nextPrintsTheComingAppointmentsOfTodayAndTomorrow_data()
     {
@@ -681,7 +681,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DAYLEAF_DIR");
         process.setProcessEnvironment(env);
-        process.start(faketime, {now, QStringLiteral(DAYLEAF_BINARY), "next"});
+        // Frozen, not started at `now`: a clock that runs turns 23:59:59 into tomorrow.
+        process.start(faketime, {"-f", now, QStringLiteral(DAYLEAF_BINARY), "next"});
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.readAllStandardError(), QByteArray());
         QCOMPARE(process.exitCode(), 0);
