@@ -1,5 +1,7 @@
 #include "Notifier.h"
 
+#include "DayleafAppId.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -15,7 +17,7 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 // The desktop entry's name: desktops group and badge the notifications by it.
-const QString kDesktopEntry = QStringLiteral("org.dayleaf.Dayleaf");
+const QString kDesktopEntry = QStringLiteral(DAYLEAF_APP_ID);
 const QString kIcon = QStringLiteral("x-office-calendar");
 
 } // namespace
