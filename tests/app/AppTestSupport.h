@@ -3,6 +3,8 @@
 #include "BoxAnswer.h"
 #include "TestFiles.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 #include <memory>
@@ -30,6 +32,20 @@ inline bool PostedEventsDelivered()
     QMetaObject::invokeMethod(
         qApp, [done] { *done = true; }, Qt::QueuedConnection);
     return QTest::qWaitFor([done] { return *done; });
+}
+
+// Whether the process has a handler of its own for the signal: a window that catches SIGTERM
+// is up to the point where a session end waits for its loop.
+inline bool Catches(const QProcess& process, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
 }
 
 inline QByteArray Fixture(const QString& name)

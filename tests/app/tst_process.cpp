@@ -103,19 +103,6 @@ class TestProcess : public QObject
         return false;
     }
 
-    // Whether the process has a handler of its own for the signal.
-    static bool Catches(const QProcess& process, int signal)
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
-        if (!status.open(QIODevice::ReadOnly))
-            return false;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("SigCgt:"))
-                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
-        }
-        return false;
-    }
-
 private slots:
     void initTestCase() { FOrdinaryUser = RunAsOrdinaryUser(); }
 

@@ -34,20 +34,6 @@ class TestStart : public QObject
         process.start(QStringLiteral(DAYLEAF_BINARY), args);
     }
 
-    // Whether the process has a handler of its own for the signal: the window is up to the
-    // point where a session end waits for its loop.
-    static bool Catches(const QProcess& process, int signal)
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
-        if (!status.open(QIODevice::ReadOnly))
-            return false;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("SigCgt:"))
-                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
-        }
-        return false;
-    }
-
     // Ends the window as a session end does (it saves both files) and waits for it.
     static bool EndSession(QProcess& window)
     {
