@@ -83,6 +83,16 @@ class TestCommands : public QObject
                "2027-01-10 Café\r\n";
     }
 
+    // ROOT/diary, empty, beside ROOT/in/calendar.ics for the import to read; empty when
+    // either cannot be made.
+    static QString DiaryBesideCalendar(const QTemporaryDir& root)
+    {
+        if (!QDir(root.path()).mkdir("diary") || !QDir(root.path()).mkdir("in") ||
+            !QFile::copy(DAYLEAF_TEST_DATA "/cli/calendar.ics", root.path() + "/in/calendar.ics"))
+            return {};
+        return root.path() + "/diary";
+    }
+
 private slots:
     // `list DATE` is answered from a scan of the file, not from the store: whatever the
     // file holds, it must print what the store's load and GetEvents give, in that order.
@@ -330,10 +340,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QStringList, args);
         QTemporaryDir root;
-        QVERIFY(QDir(root.path()).mkdir("diary") && QDir(root.path()).mkdir("in"));
-        QVERIFY(
-            QFile::copy(DAYLEAF_TEST_DATA "/cli/calendar.ics", root.path() + "/in/calendar.ics"));
-        const QString diary = root.path() + "/diary";
+        const QString diary = DiaryBesideCalendar(root);
+        QVERIFY(!diary.isEmpty());
         const QByteArray events = QFile::encodeName(diary + "/Events.txt");
         if (kind == "FIFO")
             QCOMPARE(::mkfifo(events.constData(), 0600), 0);
@@ -382,10 +390,8 @@ private slots:
     {
         QFETCH(QStringList, args);
         QTemporaryDir root;
-        QVERIFY(QDir(root.path()).mkdir("diary") && QDir(root.path()).mkdir("in"));
-        QVERIFY(
-            QFile::copy(DAYLEAF_TEST_DATA "/cli/calendar.ics", root.path() + "/in/calendar.ics"));
-        const QString diary = root.path() + "/diary";
+        const QString diary = DiaryBesideCalendar(root);
+        QVERIFY(!diary.isEmpty());
         const QByteArray head = "2026-05-03 x\r\n";
         {
             // One byte over, all but the first line a hole: nothing to allocate or write here.
@@ -442,10 +448,8 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(bool, writes);
         QTemporaryDir root;
-        QVERIFY(QDir(root.path()).mkdir("diary") && QDir(root.path()).mkdir("in"));
-        QVERIFY(
-            QFile::copy(DAYLEAF_TEST_DATA "/cli/calendar.ics", root.path() + "/in/calendar.ics"));
-        const QString diary = root.path() + "/diary";
+        const QString diary = DiaryBesideCalendar(root);
+        QVERIFY(!diary.isEmpty());
         const QByteArray damaged("2026-05-03 one\r\n2026-05-03 tw\0o\r\n2026-05-04 three\r\n"
                                  "2026-05-05 four\r\n",
                                  66);
