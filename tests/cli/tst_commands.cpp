@@ -684,6 +684,8 @@ private slots:
         process.setWorkingDirectory(dir.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DAYLEAF_DIR");
+        // faketime preloads its library ahead of the sanitizer's runtime.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         process.setProcessEnvironment(env);
         // Frozen, not started at `now`: a clock that runs turns 23:59:59 into tomorrow.
         process.start(faketime, {"-f", now, QStringLiteral(DAYLEAF_BINARY), "next"});
