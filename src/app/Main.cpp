@@ -558,10 +558,9 @@ bool TMainForm::ConfirmUnsavedFiles()
                        "overwritten: what was typed into it in this session is not saved.")
             .arg(files.join(QLatin1String(" and ")),
                  files.size() > 1 ? QLatin1String("have") : QLatin1String("has"));
-    return QMessageBox::warning(this, QGuiApplication::applicationDisplayName(),
-                                message + QStringLiteral("\n\nClose Dayleaf anyway?"),
-                                QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No) == QMessageBox::Yes;
+    return ShowBox({QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                    message + QStringLiteral("\n\nClose Dayleaf anyway?"),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this}) == QMessageBox::Yes;
 }
 
 void TMainForm::EndSession()
@@ -791,7 +790,8 @@ void TMainForm::TellNotesConflict(bool later)
             .arg(FFiles.Notes.Name, QFileInfo(FNotesConflictCopy).fileName());
     FNotesConflictCopy.clear();
     const auto show = [this, message] {
-        QMessageBox::information(this, QGuiApplication::applicationDisplayName(), message);
+        ShowBox({QMessageBox::Information, QGuiApplication::applicationDisplayName(), message,
+                 QMessageBox::Ok, QMessageBox::NoButton, this});
     };
     if (later)
         QTimer::singleShot(0, this, show);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoxAnswer.h"
+#include "EventLoop.h"
 #include "TestFiles.h"
 
 #include <QFile>
@@ -21,17 +22,6 @@ inline void TypeText(QWidget* widget, const QString& text)
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), {});
     }
-}
-
-// Returns once every event and queued call posted before it has been delivered: a marker
-// posted now comes after them. A negative check made then has seen all that a queued reaction
-// could do, where a fixed wait only guesses how long that takes.
-inline bool PostedEventsDelivered()
-{
-    auto done = std::make_shared<bool>(false);
-    QMetaObject::invokeMethod(
-        qApp, [done] { *done = true; }, Qt::QueuedConnection);
-    return QTest::qWaitFor([done] { return *done; });
 }
 
 // Whether the process has a handler of its own for the signal: a window that catches SIGTERM

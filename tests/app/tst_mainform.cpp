@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "DayWatch.h"
 #include "DayleafVersion.h"
+#include "DiaryWatcher.h"
 #include "InterruptedSave.h"
 #include "LoadLimit.h"
 #include "Main.h"
@@ -654,7 +655,7 @@ private slots:
         }
         {
             TBoxAnswer again;
-            QTest::qWait(200);
+            QVERIFY(PostedEventsDelivered());
             QVERIFY(!again->Seen);
         }
         // The rest of the start-up ran.
@@ -1115,8 +1116,7 @@ private slots:
         const auto quiet = [](const std::function<void()>& action) {
             TBoxAnswer box;
             action();
-            QTest::qWait(200);
-            return !box->Seen;
+            return PostedEventsDelivered() && !box->Seen;
         };
         QVERIFY(quiet([&] { ClickDay(7); }));
         QVERIFY(
@@ -1152,9 +1152,9 @@ private slots:
             TBoxAnswer box;
             FForm->NotesMemo->setFocus(Qt::MouseFocusReason);
             QTest::mouseClick(FForm->EventsMemo->viewport(), Qt::LeftButton);
-            QTest::qWait(200);
+            const bool seen = PostedEventsDelivered() && box->Seen;
             FForm->activateWindow();
-            return box->Seen && QTest::qWaitForWindowActive(FForm.get());
+            return seen && QTest::qWaitForWindowActive(FForm.get());
         };
         QVERIFY(leaveNotes());
         QVERIFY(!leaveNotes());
@@ -1189,11 +1189,14 @@ private slots:
             QTRY_VERIFY(box->Seen);
             QVERIFY(box->Text.startsWith(QStringLiteral("Events.txt could not be read")));
         }
-        // Closing asks; "No" keeps the window open.
+        // Closing asks, in a real box whose default is "No": Return keeps the window open.
         {
-            TBoxAnswer box(QMessageBox::No);
+            TRealBoxAnswer box(TRealBoxAnswer::Key(Qt::Key_Return));
             QVERIFY(!FForm->close());
             QVERIFY(box->Text.contains(QStringLiteral("Events.txt")));
+            QCOMPARE(box->Icon, QMessageBox::Warning);
+            QCOMPARE(box->ButtonCount, 2);
+            QCOMPARE(box->DefaultButton, QMessageBox::No);
         }
         {
             TBoxAnswer box(QMessageBox::Yes);
@@ -1431,11 +1434,14 @@ private slots:
         QTest::keyClicks(FForm->NotesMemo, "mine");
         // Not valid UTF-8, a lone CR, no final break: kept exactly as they are.
         const QByteArray theirs("caf\xe9\r\nsecond\rthird");
+        QSignalSpy changed(FForm->findChild<TDiaryWatcher*>(), &TDiaryWatcher::Changed);
         ReplaceFile("Notes.txt", theirs);
-        QTest::qWait(kRefreshMs / 2);
+        QVERIFY(changed.wait(kRefreshMs));
+        QVERIFY(PostedEventsDelivered());
         QCOMPARE(FForm->NotesMemo->toPlainText(), QString("mine"));
 
-        TBoxAnswer box;
+        // The real box, as the user sees the message.
+        TRealBoxAnswer box;
         QTest::mouseClick(FForm->EventsMemo->viewport(), Qt::LeftButton);
         QTRY_VERIFY(box->Seen);
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("mine"));
@@ -1450,7 +1456,7 @@ private slots:
         QTest::mouseClick(FForm->NotesMemo->viewport(), Qt::LeftButton);
         QTest::keyClicks(FForm->NotesMemo, "!");
         QVERIFY(FForm->close());
-        QTest::qWait(100);
+        QVERIFY(PostedEventsDelivered());
         QVERIFY(!none->Seen);
         QCOMPARE(ReadBytes("Notes.txt"), QByteArray("mine!"));
         QCOMPARE(QDir().entryList({"Notes*"}).size(), 2);
@@ -1463,10 +1469,10 @@ private slots:
         QCOMPARE(CellColor(5), kRed);
         auto* dayWatch = FForm->findChild<TDayWatch*>();
         QVERIFY(dayWatch);
-        QTest::qWait(50);
+        PaintsDone();
         TPaintCounter paints(Calendar());
         dayWatch->Check();
-        QTest::qWait(50);
+        PaintsDone();
         QCOMPARE(paints.Count, 0);
 
         TClock::SetToday(EncodeDate(2001, 5, 6));

@@ -8,6 +8,43 @@
 
 #include <cstdio>
 
+namespace {
+
+TBoxAnswerer& Answerer()
+{
+    static TBoxAnswerer answerer;
+    return answerer;
+}
+
+} // namespace
+
+QMessageBox::StandardButton ShowBox(const TBoxRequest& request)
+{
+    if (const TBoxAnswerer& answerer = Answerer())
+        return answerer(request);
+    switch (request.Icon) {
+    case QMessageBox::Warning:
+        return QMessageBox::warning(request.Parent, request.Title, request.Text, request.Buttons,
+                                    request.DefaultButton);
+    case QMessageBox::Information:
+        return QMessageBox::information(request.Parent, request.Title, request.Text,
+                                        request.Buttons, request.DefaultButton);
+    default:
+        break;
+    }
+    QMessageBox box(request.Icon, request.Title, request.Text, request.Buttons, request.Parent);
+    if (request.DefaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(request.DefaultButton);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+TBoxAnswerer SetBoxAnswerer(TBoxAnswerer answerer)
+{
+    return std::exchange(Answerer(), std::move(answerer));
+}
+
 QString ErrorReportText(const QString& message)
 {
     if (!message.isEmpty() && message.back().unicode() > u'.')
@@ -23,10 +60,9 @@ QString ExceptionMessage(const std::exception& error)
 
 void ShowErrorMessage(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                    ErrorReportText(message), QMessageBox::Ok, QApplication::activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    ShowBox({QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+             ErrorReportText(message), QMessageBox::Ok, QMessageBox::NoButton,
+             QApplication::activeWindow()});
 }
 
 void ShowException(const std::exception& error)

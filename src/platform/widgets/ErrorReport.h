@@ -1,9 +1,31 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <utility>
+
+// A message box as the program raises it.
+struct TBoxRequest
+{
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QString Title;
+    QString Text;
+    QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
+    QWidget* Parent = nullptr;
+};
+
+// Every message box of the program opens here, modal, and returns the button pressed.
+QMessageBox::StandardButton ShowBox(const TBoxRequest& request);
+
+// Answers the boxes in place of the user: given before a box opens, it gets the box and
+// returns the button, and no box is shown. Tests set it; empty, the real boxes show.
+// Returns the answerer it replaces.
+using TBoxAnswerer = std::function<QMessageBox::StandardButton(const TBoxRequest&)>;
+TBoxAnswerer SetBoxAnswerer(TBoxAnswerer answerer);
 
 // The box text: the message, with a full stop appended when its last character
 // has a higher code than the full stop.

@@ -41,9 +41,10 @@ private slots:
         QCOMPARE(ErrorReportText(message), shown);
     }
 
+    // The real box: its look, and Return on it presses its one button.
     void handlerErrorIsShownInTheStopBoxAndWhatWasDoneStays()
     {
-        TBoxAnswer answer;
+        TRealBoxAnswer answer(TRealBoxAnswer::Key(Qt::Key_Return));
         int stepsDone = 0;
         const bool completed = RunHandler([&] {
             ++stepsDone;
@@ -67,10 +68,11 @@ private slots:
 
     void handlerWithoutErrorShowsNothing()
     {
+        TBoxAnswer answer;
         bool ran = false;
         QVERIFY(RunHandler([&] { ran = true; }));
         QVERIFY(ran);
-        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(!answer->Seen);
     }
 
     void laterReportWaitsForTheCurrentEventToEnd()
@@ -78,7 +80,7 @@ private slots:
         TBoxAnswer answer;
         ShowExceptionLater(EWriteError());
         // Nothing shows until the event loop runs again.
-        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(!answer->Seen);
         QTRY_VERIFY(answer->Seen);
         QCOMPARE(answer->Text, QStringLiteral("Stream write error."));
     }

@@ -1,11 +1,10 @@
+#include "BoxAnswer.h"
+#include "EventLoop.h"
 #include "Memo.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QMessageBox>
 #include <QMimeData>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -16,22 +15,8 @@ class TestMemo : public QObject
     Q_OBJECT
 
     std::unique_ptr<TMemo> FMemo;
-    QStringList FBoxes;
+    std::unique_ptr<TBoxTexts> FBoxes;
     int FMeasured = 0;
-
-    // Answers every box that comes up while the test runs, keeping its text.
-    void AnswerBoxes()
-    {
-        QTimer::singleShot(10, this, [this] {
-            if (!FMemo)
-                return;
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                FBoxes << box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
-            AnswerBoxes();
-        });
-    }
 
     void Type(const QString& text)
     {
@@ -52,7 +37,7 @@ class TestMemo : public QObject
 private slots:
     void init()
     {
-        FBoxes.clear();
+        FBoxes = std::make_unique<TBoxTexts>();
         FMeasured = 0;
         FMemo = std::make_unique<TMemo>();
         // Ten bytes, a line break counting two, any other character one.
@@ -62,17 +47,20 @@ private slots:
         });
         FMemo->show();
         QVERIFY(QTest::qWaitForWindowActive(FMemo.get()));
-        AnswerBoxes();
     }
 
-    void cleanup() { FMemo.reset(); }
+    void cleanup()
+    {
+        FMemo.reset();
+        FBoxes.reset();
+    }
 
     void typingStopsAtTheCapacityWithTheReport()
     {
         Type(QStringLiteral("abcd\nefghij"));
         QCOMPARE(FMemo->toPlainText(), QStringLiteral("abcd\nefgh"));
-        QTRY_COMPARE(FBoxes.size(), 2);
-        QCOMPARE(FBoxes.first(), QStringLiteral("Text exceeds memo capacity."));
+        QTRY_COMPARE(FBoxes->Texts.size(), 2);
+        QCOMPARE(FBoxes->Texts.first(), QStringLiteral("Text exceeds memo capacity."));
         // A line break costs two: after nine characters it no longer fits, one more does.
         FMemo->clear();
         Type(QStringLiteral("abcdefghi\nx"));
@@ -89,15 +77,15 @@ private slots:
         FMemo->selectAll();
         Type(QStringLiteral("z"));
         QCOMPARE(FMemo->toPlainText(), QStringLiteral("z"));
-        QTest::qWait(50);
-        QVERIFY(FBoxes.isEmpty());
+        QVERIFY(PostedEventsDelivered());
+        QVERIFY(FBoxes->Texts.isEmpty());
     }
 
     void pastingPastTheCapacityIsRefusedWhole()
     {
         Type(QStringLiteral("abcdef"));
         Paste(QStringLiteral("12345"));
-        QTRY_COMPARE(FBoxes, QStringList{QStringLiteral("Text exceeds memo capacity.")});
+        QTRY_COMPARE(FBoxes->Texts, QStringList{QStringLiteral("Text exceeds memo capacity.")});
         QCOMPARE(FMemo->toPlainText(), QStringLiteral("abcdef"));
         Paste(QStringLiteral("1234"));
         QCOMPARE(FMemo->toPlainText(), QStringLiteral("abcdef1234"));
@@ -120,7 +108,7 @@ private slots:
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(FMemo->viewport(), &drop);
         QCOMPARE(FMemo->toPlainText(), QStringLiteral("abcdefgh"));
-        QTRY_COMPARE(FBoxes.size(), 1);
+        QTRY_COMPARE(FBoxes->Texts.size(), 1);
     }
 
     void aTextFarBelowTheCapacityIsNotMeasured()

@@ -125,8 +125,9 @@ private slots:
             ShowErrorMessage(QStringLiteral("Invalid argument to date encode"));
         };
         // The box is answered when it has been open long enough for several repeats to come.
-        TBoxAnswer answer(QMessageBox::Ok,
-                          TSpinButton::RepeatDelay + 5 * TSpinButton::RepeatInterval);
+        // A real box: its own loop is where the held arrow's timer would go on.
+        TRealBoxAnswer answer(TRealBoxAnswer::Click(QMessageBox::Ok),
+                              TSpinButton::RepeatDelay + 5 * TSpinButton::RepeatInterval);
         QTest::mousePress(FButton->UpButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(steps, 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
