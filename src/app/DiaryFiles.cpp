@@ -1,5 +1,9 @@
 #include "DiaryFiles.h"
 
+#include "DateTime.h"
+
+#include <cstdint>
+
 QStringList TDiaryFiles::UnreadableNames() const
 {
     QStringList names;
@@ -15,4 +19,11 @@ QString TDiaryFiles::NotOverwrittenMessage(const QString& fileName)
     return QStringLiteral("%1 could not be read when Dayleaf started, so it is not "
                           "overwritten: changes to it are not saved")
         .arg(fileName);
+}
+
+QDateTime CopyTime()
+{
+    std::uint16_t year = 0, month = 0, day = 0;
+    DecodeDate(Date(), year, month, day);
+    return QDateTime(QDate(year, month, day), QTime::currentTime());
 }

@@ -3,6 +3,7 @@
 #include "DiaryFileNames.h"
 #include "Encoding.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -30,3 +31,6 @@ public:
     // The error of a save that leaves such a file as it is.
     static QString NotOverwrittenMessage(const QString& fileName);
 };
+
+// When a kept copy is made: today as the window has it, now.
+QDateTime CopyTime();

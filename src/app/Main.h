@@ -4,12 +4,8 @@
 #include "DateTime.h"
 #include "DayMark.h"
 #include "DiaryFiles.h"
-#include "FileStamp.h"
-#include "MemoLines.h"
-#include "NotesConflict.h"
 
 #include <QFont>
-#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -28,6 +24,8 @@ class TTray;
 class TDayWatch;
 class TDiaryWatcher;
 class TPreload;
+class TEventsBinding;
+class TNotesPad;
 
 // The main window: the month grid, the selected day's events, the notes pad.
 class TMainForm : public QWidget
@@ -107,60 +105,38 @@ private:
     // The names that follow the date and the layout, for screen readers.
     void UpdateAccessibleNames();
 
-    void LoadEvents(TPreload& diary);
-    void LoadNotes(TPreload& diary);
-    // Asks before closing when a file that could not be read at start is left unsaved.
-    bool ConfirmUnsavedFiles();
+    // The window's settings and controls, in the order the window builds them (MainLayout.cpp).
+    void BuildForm();
     void HookEvents();
 
+    // The events file (MainEvents.cpp).
+    void LoadEvents(TPreload& diary);
     // Puts the events memo's lines into the store as the given day's events.
     void StoreMemo(TDateTime date);
     void SaveEventsFor(TDateTime date);
-    // Keeps the whole of a file whose load left something out, before a save writes over it.
-    void KeepDamaged(const QString& fileName, const QByteArray& bytes, const QString& why);
-
-    // Several writers on one diary.
-    void WatchDiary();
+    // Another writer's change: the store re-reads the file and keeps its own unsaved lines.
     bool RefreshEventsStore();
-    void FillEventsMemo();
-    // The day's lines in the store now, to tell whether they changed since the memo's fill.
-    QByteArrayList StoredDay(TDateTime date) const;
-    // The store holds other lines for the memo's day than it held when the memo last took
-    // them: another writer's, taken in by a refresh or by the merge of a save.
-    bool MemoBehindStore() const;
-    void MergedMemoLines(TDateTime date, TStrings& merged);
-    void RefreshNotes();
-    void TakeNotesFromDisk(const TNotesBase::TDisk& disk);
-    // The pad differs from the text last read or written.
-    bool NotesTyped() const;
-    // With later, from the event loop's next turn.
-    void TellNotesConflict(bool later);
     // Where a save kept the whole of an events file damaged since it was read.
     void TellDamagedCopy();
 
+    // Asks before closing when a file that could not be read at start is left unsaved
+    // (MainSession.cpp).
+    bool ConfirmUnsavedFiles();
+
+    // Several writers on one diary.
+    void WatchDiary();
+
     std::unique_ptr<TEvents> FEvents;
     TPreload* FPreload = nullptr;
-    // The day whose events the events memo shows.
-    TDateTime FMemoDate = 0;
     TDiaryFiles FFiles;
-    // The bytes behind the events memo's lines.
-    TLineBytes FEventsBytes;
+    // The events memo's day and lines against the store; made with the store.
+    std::unique_ptr<TEventsBinding> FEventsBinding;
+    std::unique_ptr<TNotesPad> FNotesPad;
     // Days typed into since the last successful save of "Events.txt".
     std::set<TDateTime> FUnsavedDays;
-    // Typing into a pad whose file is never overwritten: kept for the rescue file.
-    bool FNotesTypedUnsaved = false;
     bool FMinimizeHooked = false;
     bool FCloseApproved = false;
 
     TDiaryWatcher* FWatcher = nullptr;
     TDayWatch* FDayWatch = nullptr;
-    // The texts the events memo was filled with, and the store's lines of its day then. When
-    // the store's day has changed since, the memo is merged over it at its save: a line
-    // another writer added goes only if the user removed it after it was shown.
-    QStringList FMemoBase;
-    QByteArrayList FMemoDay;
-    TNotesBase FNotesBase;
-    QString FNotesShown;
-    // Where the other writer's notes went at the last save that found a conflict.
-    QString FNotesConflictCopy;
 };
