@@ -20,9 +20,10 @@
 
 namespace {
 
-// A part of Dayleaf: beside this program in the build folder, else where the installation
-// put it. Found from this program's own file, never from PATH or the environment.
-std::string Part(const char* name, int mode)
+// The path of one of Dayleaf's modules: beside this program in the build folder, else where
+// the installation put it; empty when neither has it. Found from this program's own file,
+// never from PATH or the environment.
+std::string ModulePath(const char* name, int mode)
 {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -41,7 +42,7 @@ std::string Part(const char* name, int mode)
 // libraries.
 int RunCommand(int argc, char* args[], const TDiaryFolderRequest& folder)
 {
-    const std::string module = Part("dayleaf-commands.so", R_OK);
+    const std::string module = ModulePath("dayleaf-commands.so", R_OK);
     void* handle = module.empty() ? nullptr : dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     const auto run =
         handle ? reinterpret_cast<TRunCommand>(dlsym(handle, "DayleafRunCommand")) : nullptr;
@@ -115,7 +116,7 @@ int ListDayQuickly(int argc, char* args[], const TDiaryFolderRequest& folder)
     if (lines.size() == 1)
         order[0] = 0;
     if (lines.size() > 1) {
-        const std::string module = Part("dayleaf-order.so", R_OK);
+        const std::string module = ModulePath("dayleaf-order.so", R_OK);
         void* handle = module.empty() ? nullptr : dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
         const auto sort =
             handle ? reinterpret_cast<TOrderAsciiLines>(dlsym(handle, "DayleafOrderAsciiLines"))
@@ -184,7 +185,7 @@ int main(int argc, char* argv[])
             return 0;
         }
     }
-    const std::string module = Part("dayleaf-window.so", R_OK);
+    const std::string module = ModulePath("dayleaf-window.so", R_OK);
     // Global, as if the window were this program's own: Qt and the libraries it loads may
     // look symbols up that way.
     void* handle = module.empty() ? nullptr : dlopen(module.c_str(), RTLD_NOW | RTLD_GLOBAL);
