@@ -55,7 +55,7 @@ void TNotesPad::Load(TPreload& diary)
         FMemo->document()->clearUndoRedoStacks();
         FShown = TMemoLines::MemoText(FMemo);
         FFiles.NotesEncoding = notes.Encoding;
-        FBase.Set(FFiles.Notes.Name, bytes);
+        FBase.Set(diary.Notes.Stamp, bytes);
         if (FShown != notes.Text)
             KeepDamaged(FFiles.Notes.Name, bytes,
                         QStringLiteral("%1 holds characters the notes pad cannot keep.")

@@ -96,6 +96,7 @@ void TPreload::Read()
     Notes.Exists = QFileInfo::exists(notesFile);
     if (Notes.Exists) {
         try {
+            Notes.Stamp = TFileStamp::Of(notesFile);
             Notes.Bytes = ReadNotesFile(notesFile);
             Notes.Notes = LoadNotes(Notes.Bytes);
         } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStamp.h"
 #include "NotesFile.h"
 
 #include <QByteArray>
@@ -41,6 +42,7 @@ public:
     struct TNotesFile
     {
         bool Exists = false;
+        TFileStamp Stamp; // taken before the bytes were read
         QByteArray Bytes;
         TNotesText Notes;
         std::exception_ptr Error;

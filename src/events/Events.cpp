@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QHashFunctions>
 
 #include <algorithm>
 #include <cstring>
@@ -80,13 +79,6 @@ bool OnDate(QByteArrayView line, const QByteArray& dateText)
 
 // Long enough for the file clock to tick past a save on every usual file system.
 constexpr int kSettleWaitMs = 50;
-constexpr size_t kHashSeed = 0x9e3779b97f4a7c15u;
-
-size_t ContentHash(const QByteArray& bytes)
-{
-    return qHashBits(bytes.constData(), size_t(bytes.size()), kHashSeed);
-}
-
 // What a save demands of an existing file before it writes: a regular file, with write
 // permission set and granted.
 bool Writable(const QString& fileName)
@@ -388,13 +380,13 @@ void TEvents::ForgetBase()
     FRemoved.clear();
 }
 
-void TEvents::SetBase(const TFileStamp& stamp, bool settled, const QByteArray* content)
+void TEvents::SetBase(const TFileStamp& stamp, const QByteArray* content)
 {
     FBaseKnown = true;
-    FBase = stamp;
-    FBaseSettled = settled;
-    FBaseHashed = content != nullptr;
-    FBaseHash = content ? ContentHash(*content) : 0;
+    if (content)
+        FBase.Set(stamp, *content);
+    else
+        FBase.SetUnread(stamp);
 }
 
 void TEvents::LoadFromFile(const QString& fileName, QByteArray* bytesRead)
@@ -402,13 +394,12 @@ void TEvents::LoadFromFile(const QString& fileName, QByteArray* bytesRead)
     // The stat comes first: a write between it and the read makes the base look older
     // than the lines, which costs a needless merge later, never a lost line.
     const TFileStamp stamp = TFileStamp::Of(fileName);
-    const bool settled = stamp.Settled();
     const QByteArray data = ReadFileForLoad(fileName);
     TStringList::LoadFromBytes(data);
     FAdded.clear();
     FRemoved.clear();
     FChanged = !SavesAsLoaded();
-    SetBase(stamp, settled, settled ? nullptr : &data);
+    SetBase(stamp, &data);
     NoteRead(data, IgnoredBytes() > 0);
     if (bytesRead)
         *bytesRead = data;
@@ -455,22 +446,7 @@ QString TEvents::KeepDamaged(const QString& fileName)
 
 bool TEvents::Differs(const TFileStamp& now, const QString& fileName) const
 {
-    if (!(now == FBase) || !now.Known)
-        return true;
-    if (FBaseSettled || !now.Exists)
-        return false;
-    if (!FBaseHashed)
-        return true;
-    // Written in the tick the base was taken: only the bytes can tell.
-    const bool settled = now.Settled();
-    try {
-        if (ContentHash(ReadFileForLoad(fileName)) != FBaseHash)
-            return true;
-    } catch (const Exception&) {
-        return true;
-    }
-    FBaseSettled = settled;
-    return false;
+    return FBase.Differs(now, [&] { return ReadFileForLoad(fileName); });
 }
 
 bool TEvents::FileChanged(const QString& fileName) const
@@ -484,7 +460,6 @@ bool TEvents::FileChanged(const QString& fileName) const
 bool TEvents::MergeFromDisk(const QString& fileName)
 {
     const TFileStamp stamp = TFileStamp::Of(fileName);
-    const bool settled = stamp.Settled();
     QByteArray data;
     if (stamp.Exists || !stamp.Known)
         data = ReadFileForLoad(fileName);
@@ -525,7 +500,7 @@ bool TEvents::MergeFromDisk(const QString& fileName)
     for (QList<QByteArray>* lines : {&FAdded, &FRemoved})
         std::sort(lines->begin(), lines->end(),
                   [this](const QByteArray& a, const QByteArray& b) { return Compare(a, b) < 0; });
-    SetBase(stamp, settled, settled ? nullptr : &data);
+    SetBase(stamp, &data);
     NoteRead(data, damaged);
     return changed;
 }
@@ -536,7 +511,7 @@ void TEvents::SaveToFile(const QString& fileName)
     // again would change nothing, and clicking through the days should cost no disk work.
     // Another writer after the stat makes no difference: the next save merges. A file that
     // could not be written is still reported, as the write would.
-    if (FBaseKnown && !FChanged && FBase.Exists && Writable(fileName) &&
+    if (FBaseKnown && !FChanged && FBase.Stamp().Exists && Writable(fileName) &&
         !Differs(TFileStamp::Of(fileName), fileName))
         return;
     TDiaryLock lock(TDiaryLock::FolderOf(fileName));
@@ -553,19 +528,19 @@ void TEvents::SaveToFile(const QString& fileName)
     FChanged = false;
     // Still under the lock: once the file clock has moved on, the next writer's stamp
     // cannot equal ours, and the stat alone tells its save from ours.
-    const TFileStamp stamp = TFileStamp::Of(fileName);
+    TFileStamp stamp = TFileStamp::Of(fileName);
     if (stamp.WaitSettled(kSettleWaitMs)) {
-        SetBase(stamp, true, nullptr);
+        SetBase(stamp, nullptr);
         return;
     }
     QByteArray written;
     try {
         written = ReadFileForLoad(fileName);
     } catch (const Exception&) {
-        SetBase(stamp, false, nullptr); // compares as changed: the next save merges
+        SetBase(stamp, nullptr); // compares as changed: the next save merges
         return;
     }
-    SetBase(stamp, false, &written);
+    SetBase(stamp, &written);
 }
 
 bool TEvents::Refresh(const QString& fileName)

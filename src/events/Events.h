@@ -103,7 +103,8 @@ private:
     bool Differs(const TFileStamp& now, const QString& fileName) const;
     // True when the lines changed.
     bool MergeFromDisk(const QString& fileName);
-    void SetBase(const TFileStamp& stamp, bool settled, const QByteArray* content);
+    // content: the file's bytes behind stamp, when read.
+    void SetBase(const TFileStamp& stamp, const QByteArray* content);
     // After a read of the file: damaged when its lines leave bytes out.
     void NoteRead(const QByteArray& data, bool damaged);
     void ForgetBase();
@@ -118,11 +119,8 @@ private:
     int FOddYearly = 0;
 
     // The base. A new store's is a missing file: whatever a save then finds is theirs.
-    TFileStamp FBase;
+    TFileBase FBase;
     bool FBaseKnown = true; // false: the next save writes the lines as they are
-    mutable bool FBaseSettled = true;
-    bool FBaseHashed = false;
-    size_t FBaseHash = 0;
     // Changes since the base, each in the list's order.
     QList<QByteArray> FAdded;
     QList<QByteArray> FRemoved;

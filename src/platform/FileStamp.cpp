@@ -1,6 +1,9 @@
 #include "FileStamp.h"
 
+#include "Exceptions.h"
+
 #include <QFile>
+#include <QHashFunctions>
 
 #include <cerrno>
 #include <chrono>
@@ -32,6 +35,8 @@ std::int64_t CoarseNow()
 TFileStamp TFileStamp::Of(const QString& fileName)
 {
     TFileStamp stamp;
+    // Read first: a write after it carries later times than it, or these.
+    stamp.SeenNs = CoarseNow();
     struct stat st
     {
     };
@@ -48,6 +53,13 @@ TFileStamp TFileStamp::Of(const QString& fileName)
     return stamp;
 }
 
+bool TFileStamp::operator==(const TFileStamp& other) const
+{
+    return Exists == other.Exists && Known == other.Known && Device == other.Device &&
+           Inode == other.Inode && Size == other.Size && ModifiedNs == other.ModifiedNs &&
+           ChangedNs == other.ChangedNs;
+}
+
 bool TFileStamp::Settled() const
 {
     if (!Exists)
@@ -56,16 +68,65 @@ bool TFileStamp::Settled() const
     constexpr std::int64_t kMs = 1'000'000;
     const bool coarse = ModifiedNs % kMs == 0 && ChangedNs % kMs == 0;
     const std::int64_t tick = coarse ? 2 * kNsPerSecond : 0;
-    return CoarseNow() > ChangedNs + tick;
+    return SeenNs > ChangedNs + tick;
 }
 
-bool TFileStamp::WaitSettled(int maxWaitMs) const
+bool TFileStamp::WaitSettled(int maxWaitMs)
 {
     for (int waited = 0;; ++waited) {
+        // The lock keeps other writers out: the file still carries this stamp.
+        SeenNs = CoarseNow();
         if (Settled())
             return true;
         if (waited >= maxWaitMs)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+namespace {
+
+constexpr std::size_t kHashSeed = 0x9e3779b97f4a7c15u;
+
+std::size_t ContentHash(QByteArrayView bytes)
+{
+    return qHashBits(bytes.data(), std::size_t(bytes.size()), kHashSeed);
+}
+
+} // namespace
+
+void TFileBase::Set(const TFileStamp& stamp, QByteArrayView bytes)
+{
+    FStamp = stamp;
+    FSettled = stamp.Settled();
+    FHashed = !FSettled;
+    FHash = FHashed ? ContentHash(bytes) : 0;
+}
+
+void TFileBase::SetUnread(const TFileStamp& stamp)
+{
+    FStamp = stamp;
+    FSettled = stamp.Settled();
+    FHashed = false;
+    FHash = 0;
+}
+
+bool TFileBase::Differs(const TFileStamp& now, const std::function<QByteArray()>& read) const
+{
+    if (!(now == FStamp) || !now.Known)
+        return true;
+    if (FSettled || !now.Exists)
+        return false;
+    if (!FHashed)
+        return true;
+    // Written in the tick the base was seen: only the bytes can tell.
+    try {
+        if (ContentHash(read()) != FHash)
+            return true;
+    } catch (const Exception&) {
+        return true;
+    }
+    // Once the stamp is settled, a later write shows in the stat alone.
+    FSettled = now.Settled();
+    return false;
 }

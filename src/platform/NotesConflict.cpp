@@ -8,21 +8,35 @@
 
 void TNotesBase::Set(const QString& fileName, const QByteArray& bytes)
 {
-    FStamp = TFileStamp::Of(fileName);
+    Set(TFileStamp::Of(fileName), bytes);
+}
+
+void TNotesBase::Set(const TFileStamp& stamp, const QByteArray& bytes)
+{
+    FBase.Set(stamp, bytes);
     FBytes = bytes;
 }
 
 TNotesBase::TDisk TNotesBase::Look(const QString& fileName)
 {
     const TFileStamp now = TFileStamp::Of(fileName);
-    if (now == FStamp)
+    // Read once: a stamp too fresh to trust has the bytes decide.
+    QByteArray bytes;
+    bool read = false;
+    const auto readBytes = [&] {
+        bytes = ReadNotesFile(fileName);
+        read = true;
+        return bytes;
+    };
+    if (!FBase.Differs(now, readBytes))
         return {};
     if (!now.Exists)
         return {true, true, {}, now};
-    QByteArray bytes = ReadNotesFile(fileName);
+    if (!read)
+        readBytes();
     // Touched or rewritten with the same text: nothing to take in.
     if (bytes == FBytes) {
-        FStamp = now;
+        FBase.Set(now, bytes);
         return {};
     }
     return {true, false, std::move(bytes), now};
@@ -30,8 +44,7 @@ TNotesBase::TDisk TNotesBase::Look(const QString& fileName)
 
 void TNotesBase::Accept(const TDisk& disk)
 {
-    FStamp = disk.Stamp;
-    FBytes = disk.Bytes;
+    Set(disk.Stamp, disk.Bytes);
 }
 
 namespace {

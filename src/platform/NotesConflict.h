@@ -10,8 +10,10 @@
 class TNotesBase
 {
 public:
-    // After a load or a save: these bytes are what the file now holds.
+    // After a save under the diary lock: these bytes are what the file now holds.
     void Set(const QString& fileName, const QByteArray& bytes);
+    // After a load: the file carried stamp, taken before these bytes were read.
+    void Set(const TFileStamp& stamp, const QByteArray& bytes);
 
     struct TDisk
     {
@@ -26,7 +28,7 @@ public:
     void Accept(const TDisk& disk);
 
 private:
-    TFileStamp FStamp;
+    TFileBase FBase;
     QByteArray FBytes;
 };
 

@@ -1,4 +1,5 @@
 #include "Exceptions.h"
+#include "FileStamp.h"
 #include "Files.h"
 #include "TestFiles.h"
 
@@ -88,6 +89,8 @@ private slots:
     void writeInPlaceWhereTheFileCannotBeReplaced_data();
     void writeInPlaceWhereTheFileCannotBeReplaced();
     void largeWriteArrivesWhole();
+    void changeSinceTheBaseIsTheStampOrWhileItIsFreshTheBytes_data();
+    void changeSinceTheBaseIsTheStampOrWhileItIsFreshTheBytes();
 };
 
 void TestFiles::readRefusesWhatIsNotAReadableFile_data()
@@ -408,6 +411,74 @@ void TestFiles::largeWriteArrivesWhole()
     expected += QByteArray(3 << 20, 'z');
     writer.Commit();
     QCOMPARE(ReadWholeFile(name), expected);
+}
+
+void TestFiles::changeSinceTheBaseIsTheStampOrWhileItIsFreshTheBytes_data()
+{
+    QTest::addColumn<QString>("now");  // the stamp now: "same", "later", "gone", "unknown"
+    QTest::addColumn<bool>("fresh");   // the base seen in the clock tick of its change
+    QTest::addColumn<QString>("base"); // the bytes behind the base; "-": not read
+    QTest::addColumn<QString>("disk"); // the bytes now; "-": cannot be read
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("settled, same stamp, other bytes") << "same" << false << "ours"
+                                                      << "ouRs" << false;
+    QTest::newRow("settled, later stamp, same bytes") << "later" << false << "ours"
+                                                      << "ours" << true;
+    QTest::newRow("fresh, same stamp, same bytes") << "same" << true << "ours"
+                                                   << "ours" << false;
+    QTest::newRow("fresh, same stamp, same size") << "same" << true << "ours"
+                                                  << "ouRs" << true;
+    QTest::newRow("fresh, same stamp, bytes not read") << "same" << true << "-"
+                                                       << "ours" << true;
+    QTest::newRow("fresh, same stamp, read fails") << "same" << true << "ours"
+                                                   << "-" << true;
+    QTest::newRow("fresh, later stamp") << "later" << true << "ours"
+                                        << "ours" << true;
+    QTest::newRow("settled, removed") << "gone" << false << "ours"
+                                      << "-" << true;
+    QTest::newRow("settled, stat fails") << "unknown" << false << "ours"
+                                         << "-" << true;
+}
+
+// Stamps made by hand: on a file system with coarse times two writes in one tick carry one.
+void TestFiles::changeSinceTheBaseIsTheStampOrWhileItIsFreshTheBytes()
+{
+    QFETCH(QString, now);
+    QFETCH(bool, fresh);
+    QFETCH(QString, base);
+    QFETCH(QString, disk);
+    QFETCH(bool, changed);
+    constexpr std::int64_t kChanged = 1'800'000'000'123'456'789;
+    TFileStamp stamp;
+    stamp.Exists = true;
+    stamp.Device = 8;
+    stamp.Inode = 42;
+    stamp.Size = 4;
+    stamp.ModifiedNs = stamp.ChangedNs = kChanged;
+    stamp.SeenNs = fresh ? kChanged : kChanged + 1'000'000'000;
+    TFileBase fileBase;
+    if (base == "-")
+        fileBase.SetUnread(stamp);
+    else
+        fileBase.Set(stamp, base.toLatin1());
+
+    TFileStamp seen = stamp;
+    seen.SeenNs = kChanged + 2'000'000'000;
+    if (now == "later")
+        seen.ModifiedNs = seen.ChangedNs = kChanged + 1;
+    if (now == "gone" || now == "unknown")
+        seen = {};
+    if (now == "unknown")
+        seen.Known = false;
+    const auto read = [&] {
+        if (disk == "-")
+            throw EReadError();
+        return disk.toLatin1();
+    };
+    QCOMPARE(fileBase.Differs(seen, read), changed);
+    // The bytes found alike, the base is settled: the stat alone answers from here on.
+    if (!changed)
+        QCOMPARE(fileBase.Differs(seen, []() -> QByteArray { throw EReadError(); }), false);
 }
 
 QTEST_APPLESS_MAIN(TestFiles)

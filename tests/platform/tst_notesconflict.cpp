@@ -1,5 +1,6 @@
 #include "DayMerge.h"
 #include "Exceptions.h"
+#include "Files.h"
 #include "NotesConflict.h"
 #include "TestFiles.h"
 
@@ -9,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +60,34 @@ private slots:
         disk = base.Look(notes);
         QVERIFY(disk.Changed);
         QVERIFY(disk.Missing);
+    }
+
+    // Written again in the clock tick of the stamp the base was read under, same size, same
+    // inode: the stat alone cannot tell, and the bytes must. (Here the kernel stamps the
+    // second write apart after a stat, as a file system with coarse times would not: the
+    // stamp is the second write's, seen in its own tick.)
+    void sameSizeRewriteInTheTickOfTheBaseIsSeen()
+    {
+        const QString notes = FDir->filePath("Notes.txt");
+        const QByteArray ours = "ours a\r\n";
+        const QByteArray theirs = "ours A\r\n";
+        WriteWholeFile(notes, ours);
+        const int fd = ::open(QFile::encodeName(notes).constData(), O_WRONLY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::pwrite(fd, theirs.constData(), size_t(theirs.size()), 0),
+                 ssize_t(theirs.size()));
+        ::close(fd);
+        TFileStamp stamp = TFileStamp::Of(notes);
+        stamp.SeenNs = stamp.ChangedNs;
+        TNotesBase base;
+        base.Set(stamp, ours);
+        TNotesBase::TDisk disk = base.Look(notes);
+        QVERIFY(disk.Changed);
+        QCOMPARE(disk.Bytes, theirs);
+
+        // Taken in, theirs is the base: the same stamp and bytes are no change.
+        base.Accept(disk);
+        QVERIFY(!base.Look(notes).Changed);
     }
 
     void conflictNameStartsWithNotesAndSaysConflict_data()
