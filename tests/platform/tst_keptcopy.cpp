@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +35,92 @@ private slots:
         QCOMPARE(ReadBytes(third), QByteArray("other"));
         QCOMPARE(ReadBytes(first), bytes);
         QVERIFY(!QFile::exists(dir.filePath("nowhere")));
+    }
+
+    // Every kind of copy under the name users are told of, and the next name wherever the
+    // first is taken by anything at all; what took it stays as it was.
+    void everyCopyTakesItsNameOrTheNextAndReplacesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");  // the file kept
+        QTest::addColumn<QString>("taken"); // what stands at the first name
+        QTest::addColumn<QString>("expected");
+        const QList<QList<const char*>> kinds = {
+            {"damaged", "Events.txt", "Events (damaged 2026-12-16 1530%1).txt"},
+            {"damaged", "Notes.txt", "Notes (damaged 2026-12-16 1530%1).txt"},
+            {"interrupted", "Events.txt", "Events (before interrupted save 2026-12-16 1530%1).txt"},
+            {"interrupted", "Notes.txt", "Notes (before interrupted save 2026-12-16 1530%1).txt"},
+            {"conflict", "Notes.txt", "Notes (conflict 2026-12-16 1530%1).txt"},
+            {"rescue", "", "Dayleaf (rescue 2026-12-16 1530%1).txt"},
+        };
+        for (const QList<const char*>& kind : kinds) {
+            const QString name = QString::fromLatin1(kind[2]);
+            for (const char* taken :
+                 {"nothing", "file", "link to nowhere", "link to a file", "folder", "fifo"}) {
+                QTest::addRow("%s %s, first name taken by %s", kind[0], kind[1], taken)
+                    << kind[0] << kind[1] << taken
+                    << name.arg(QString::fromLatin1(taken) == "nothing" ? "" : ", 2");
+            }
+        }
+        // The first name is not made again after a copy beside it went.
+        QTest::addRow("damaged Events.txt, second name taken by file")
+            << "damaged"
+            << "Events.txt"
+            << "second"
+            << "Events (damaged 2026-12-16 1530).txt";
+    }
+
+    void everyCopyTakesItsNameOrTheNextAndReplacesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        QFETCH(QString, taken);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QString first = folder.filePath(QString(expected).remove(", 2"));
+        const QString target = folder.filePath("target");
+        if (taken == "file" || taken == "link to a file")
+            WriteBytes(target, "theirs");
+        if (taken == "file")
+            QVERIFY(QFile::rename(target, first));
+        else if (taken.startsWith("link"))
+            QVERIFY(QFile::link(target, first));
+        else if (taken == "folder")
+            QVERIFY(folder.mkdir(QFileInfo(first).fileName()));
+        else if (taken == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(first).constData(), 0600), 0);
+        else if (taken == "second")
+            WriteBytes(QString(first).replace("1530)", "1530, 2)"), "theirs");
+        const QStringList before = DirEntries(dir.path());
+
+        const QDateTime when(QDate(2026, 12, 16), QTime(15, 30, 59));
+        const QString original = folder.filePath(file);
+        const QByteArray bytes("kept\0\xff\r\n", 7);
+        QString copy;
+        if (kind == "damaged")
+            copy = KeepDamagedCopy(original, bytes, when);
+        else if (kind == "interrupted")
+            copy = KeepInterruptedCopy(original, bytes, when);
+        else if (kind == "conflict")
+            copy = KeepConflictCopy(original, bytes, when);
+        else
+            copy = WriteKeptCopy(dir.path(), "Dayleaf", "rescue 2026-12-16 1530", "txt", bytes, {});
+
+        QCOMPARE(copy, folder.filePath(expected));
+        QCOMPARE(ReadBytes(copy), bytes);
+        QStringList after = before;
+        after << expected;
+        after.sort();
+        QStringList now = DirEntries(dir.path());
+        now.sort();
+        QCOMPARE(now, after);
+        if (taken == "file" || taken == "link to a file")
+            QCOMPARE(ReadBytes(first), QByteArray("theirs"));
+        if (taken == "link to nowhere")
+            QVERIFY(!QFileInfo::exists(target));
+        if (taken == "folder")
+            QVERIFY(QDir(first).isEmpty());
     }
 
     void copyNeverShowsMoreThanTheOriginal_data()
