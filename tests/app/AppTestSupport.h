@@ -13,17 +13,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-// Types the text as keys: '\n' as Return, every other character as a key with that text.
-inline void TypeText(QWidget* widget, const QString& text)
-{
-    for (QChar c : text) {
-        if (c == u'\n')
-            QTest::keyClick(widget, Qt::Key_Return);
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), {});
-    }
-}
-
 // Whether the process has a handler of its own for the signal: a window that catches SIGTERM
 // is up to the point where a session end waits for its loop.
 inline bool Catches(const QProcess& process, int signal)

@@ -2,11 +2,9 @@
 // what is announced when the date changes.
 #include "AccessibleEvents.h"
 #include "AppTestSupport.h"
-#include "DateTime.h"
-#include "Main.h"
-#include "MyCalendar.h"
 #include "SpinButton.h"
 #include "SpinEdit.h"
+#include "WindowFixture.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -17,20 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestAccessibility : public QObject
+class TestAccessibility : public QObject, protected TWindowFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<TCurrentFolder> FDir;
-    std::unique_ptr<TMainForm> FForm;
-
-    bool Start(int year, int month, int day)
-    {
-        TClock::SetToday(EncodeDate(year, month, day));
-        FForm = std::make_unique<TMainForm>();
-        FForm->show();
-        return QTest::qWaitForWindowActive(FForm.get());
-    }
 
     QWidget* Control(const QString& name) const
     {
@@ -62,35 +49,11 @@ class TestAccessibility : public QObject
         return nullptr;
     }
 
-    QColor CellColor(int day) const
-    {
-        TMyCalendar* calendar = FForm->Calendar1;
-        const QImage image = calendar->grab().toImage();
-        for (int row = 1; row < 7; ++row)
-            for (int col = 0; col < 7; ++col)
-                if (calendar->CellDay(col, row) == day)
-                    return image.pixelColor(calendar->CellRect(col, row).topLeft() + QPoint(2, 2));
-        return {};
-    }
-
 private slots:
     void initTestCase() { QApplication::setApplicationName(QStringLiteral("Dayleaf")); }
 
-    void init()
-    {
-        FDir = std::make_unique<TCurrentFolder>();
-        QVERIFY(FDir->IsValid());
-    }
-
-    void cleanup()
-    {
-        if (FForm) {
-            FForm->hide();
-            FForm.reset();
-        }
-        FDir.reset();
-        TClock::UseSystemClock();
-    }
+    void init() { QVERIFY(InitWindow()); }
+    void cleanup() { CleanupWindow(); }
 
     void everyControlHasAName_data()
     {

@@ -1,7 +1,5 @@
 #include "AppTestSupport.h"
-#include "DateTime.h"
-#include "Main.h"
-#include "MyCalendar.h"
+#include "WindowFixture.h"
 
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -24,21 +22,11 @@ QByteArray Dated(const QByteArray& text)
 
 // The window on this process's offscreen display, and the real `dayleaf add` writing to the
 // day it shows, as a script run by cron does while the user works.
-class TestScripts : public QObject
+class TestScripts : public QObject, protected TWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TCurrentFolder> FDir;
-    std::unique_ptr<TMainForm> FForm;
-
-    bool Start()
-    {
-        TClock::SetToday(EncodeDate(2001, 5, 5));
-        FForm = std::make_unique<TMainForm>();
-        FForm->show();
-        return QTest::qWaitForWindowActive(FForm.get()) &&
-               QApplication::focusWidget() == FForm->EventsMemo;
-    }
+    bool Start() { return TWindowFixture::Start(2001, 5, 5) && Focus() == FForm->EventsMemo; }
 
     std::unique_ptr<QProcess> StartAdd(const QString& text)
     {
@@ -72,20 +60,11 @@ private slots:
 
     void init()
     {
-        FDir = std::make_unique<TCurrentFolder>();
-        QVERIFY(FDir->IsValid());
+        QVERIFY(InitWindow());
         WriteBytes("Events.txt", Dated("Dentist"));
     }
 
-    void cleanup()
-    {
-        if (FForm) {
-            FForm->hide();
-            FForm.reset();
-        }
-        FDir.reset();
-        TClock::UseSystemClock();
-    }
+    void cleanup() { CleanupWindow(); }
 
     // Each line is added while the caret is in the memo, and the memo is left at once.
     void linesAScriptAddsToTheDayShownOutliveTheMemosLeavesAndTheClose()

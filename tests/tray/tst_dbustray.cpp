@@ -1,8 +1,7 @@
 #include "AppTestSupport.h"
-#include "DateTime.h"
-#include "Main.h"
 #include "Tray.h"
 #include "TrayTestSupport.h"
+#include "WindowFixture.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -45,13 +44,11 @@ QString NewItem(const QStringList& before)
 
 // The icon on a desktop whose notification area is a StatusNotifierWatcher on the session
 // bus: no double click ever comes, the host's primary click is one Activate call.
-class TestDBusTray : public QObject
+class TestDBusTray : public QObject, protected TWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TCurrentFolder> FDir;
     std::unique_ptr<QTemporaryDir> FConfig;
-    std::unique_ptr<TMainForm> FForm;
     QString FItem;
 
     QString Item(const QStringList& args) { return Host(QStringList{"--item", FItem} + args); }
@@ -72,21 +69,18 @@ private slots:
 
     void init()
     {
-        FDir = std::make_unique<TCurrentFolder>();
-        QVERIFY(FDir->IsValid());
+        QVERIFY(InitWindow());
         FConfig = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", FConfig->path().toUtf8());
-        TClock::SetToday(EncodeDate(2001, 5, 5));
         const QStringList before = Items();
-        FForm = std::make_unique<TMainForm>();
+        MakeWindow(2001, 5, 5);
         FItem = NewItem(before);
         QVERIFY(!FItem.isEmpty());
     }
 
     void cleanup()
     {
-        FForm.reset();
-        FDir.reset();
+        CleanupWindow();
         FConfig.reset();
     }
 

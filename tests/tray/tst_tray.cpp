@@ -1,10 +1,8 @@
 #include "AppTestSupport.h"
 #include "Autostart.h"
-#include "DateTime.h"
-#include "Main.h"
-#include "MyCalendar.h"
 #include "Tray.h"
 #include "TrayTestSupport.h"
+#include "WindowFixture.h"
 
 #include <QDir>
 #include <QMenu>
@@ -28,12 +26,10 @@ void ClickIcon(QSystemTrayIcon* icon, int clicks, const QString& button = "1")
 } // namespace
 
 // The notification-area icon under a real X server with a tray host and a window manager.
-class TestTray : public QObject
+class TestTray : public QObject, protected TWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TCurrentFolder> FDir;
-    std::unique_ptr<TMainForm> FForm;
     std::unique_ptr<QTemporaryDir> FConfig;
 
     // The icon is made in the event loop's first turn. Until the host has embedded it, it
@@ -99,18 +95,15 @@ private slots:
 
     void init()
     {
-        FDir = std::make_unique<TCurrentFolder>();
-        QVERIFY(FDir->IsValid());
-        TClock::SetToday(EncodeDate(2001, 5, 5));
+        QVERIFY(InitWindow());
         FConfig = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", FConfig->path().toUtf8());
-        FForm = std::make_unique<TMainForm>();
+        MakeWindow(2001, 5, 5);
     }
 
     void cleanup()
     {
-        FForm.reset();
-        FDir.reset();
+        CleanupWindow();
         FConfig.reset();
     }
 
@@ -239,7 +232,7 @@ private slots:
         const QString autostart = FConfig->path() + "/autostart";
         QVERIFY(QDir().mkpath(autostart));
         WriteBytes(autostart + "/dayleaf.desktop", "[Desktop Entry]\nExec=dayleaf\nIcon=dayleaf\n");
-        FForm = std::make_unique<TMainForm>();
+        MakeWindow(2001, 5, 5);
         QCOMPARE(DirEntries(autostart), QStringList{"org.dayleaf.Dayleaf.desktop"});
         QCOMPARE(ReadBytes(autostart + "/org.dayleaf.Dayleaf.desktop"),
                  QByteArray("[Desktop Entry]\nExec=dayleaf\nIcon=org.dayleaf.Dayleaf\n"));
@@ -269,7 +262,7 @@ private slots:
         // A read-only events file: it cannot be written, not even by root.
         FForm.reset();
         QVERIFY(QFile::setPermissions("Events.txt", QFileDevice::ReadOwner));
-        FForm = std::make_unique<TMainForm>();
+        MakeWindow(2001, 5, 5);
         FForm->show();
         QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
         QVERIFY(WaitForIcon());
