@@ -7,6 +7,7 @@
 #include "DateTime.h"
 #include "DiaryFileNames.h"
 #include "Encoding.h"
+#include "EventLine.h"
 #include "Events.h"
 #include "Exceptions.h"
 #include "ICalendar.h"
@@ -48,35 +49,22 @@ struct TCommandError
     throw TCommandError{"dayleaf: " + message + "\nTry 'dayleaf --help' for the commands.\n", 2};
 }
 
-bool Digits(QByteArrayView text, qsizetype from, qsizetype count)
-{
-    for (qsizetype i = from; i < from + count; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    }
-    return true;
-}
-
-int Number(QByteArrayView text, qsizetype from, qsizetype count)
-{
-    return text.sliced(from, count).toByteArray().toInt();
-}
-
 TDateTime ParseDate(const char* arg)
 {
-    const QByteArrayView text(arg);
-    if (text == "today")
+    const TDateArgument date = ParseDateArgument(arg);
+    switch (date.Kind) {
+    case TDateArgumentKind::Date:
+        return EncodeDate(date.Year, date.Month, date.Day);
+    case TDateArgumentKind::Today:
         return Date();
-    if (text == "tomorrow")
+    case TDateArgumentKind::Tomorrow:
         return IncDay(Date(), 1);
-    if (text == "yesterday")
+    case TDateArgumentKind::Yesterday:
         return IncDay(Date(), -1);
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-' && Digits(text, 0, 4) &&
-        Digits(text, 5, 2) && Digits(text, 8, 2)) {
-        TDateTime date;
-        if (!TryEncodeDate(Number(text, 0, 4), Number(text, 5, 2), Number(text, 8, 2), date))
-            WrongArguments(std::string("impossible date '") + arg + "'");
-        return date;
+    case TDateArgumentKind::Impossible:
+        WrongArguments(std::string("impossible date '") + arg + "'");
+    case TDateArgumentKind::NotADate:
+        break;
     }
     WrongArguments(std::string("'") + arg +
                    "' is not a date: give yyyy-mm-dd, today, tomorrow or yesterday");
@@ -154,38 +142,21 @@ private:
     return TDamageTold(events);
 }
 
-// Where a line falls: the month-day of a yearly line, the date of a dated one, as the store
-// matches them (the first 10 characters decide).
-enum class TLineKind
+// Where a line falls, as the store matches it: "mm-dd" of a yearly line, "yyyy-mm-dd" of a
+// dated one; empty for a line of no date.
+QByteArrayView DayKey(QByteArrayView line, TLineKind& kind)
 {
-    None,
-    Yearly,
-    Dated,
-};
-
-TLineKind KindOf(QByteArrayView line, QByteArrayView& key)
-{
+    kind = LineDate(StdView(line)).Kind;
     const QByteArrayView prefix = DatePrefix(line);
-    if (Trim(prefix).size() == 5) {
-        key = MonthDay(prefix);
-        return TLineKind::Yearly;
+    switch (kind) {
+    case TLineKind::Yearly:
+        return MonthDay(prefix);
+    case TLineKind::Dated:
+        return prefix;
+    case TLineKind::Other:
+        break;
     }
-    key = prefix;
-    return prefix.size() == 10 ? TLineKind::Dated : TLineKind::None;
-}
-
-// True when key ("mm-dd" or "yyyy-mm-dd") names a real day, so the line is an event of
-// some date.
-bool RealDay(TLineKind kind, QByteArrayView key)
-{
-    TDateTime date;
-    if (kind == TLineKind::Yearly) {
-        return key.size() == 5 && key[2] == '-' && Digits(key, 0, 2) && Digits(key, 3, 2) &&
-               TryEncodeDate(2000, Number(key, 0, 2), Number(key, 3, 2), date);
-    }
-    return kind == TLineKind::Dated && key[4] == '-' && key[7] == '-' && Digits(key, 0, 4) &&
-           Digits(key, 5, 2) && Digits(key, 8, 2) &&
-           TryEncodeDate(Number(key, 0, 4), Number(key, 5, 2), Number(key, 8, 2), date);
+    return {};
 }
 
 struct TArguments
@@ -293,8 +264,9 @@ void ListRange(TDateTime from, TDateTime to)
     QHash<QByteArray, QList<int>> dated;
     for (int i = 0; i < events.Count(); ++i) {
         const QByteArray line = events.Get(i);
-        QByteArrayView key;
-        switch (KindOf(line, key)) {
+        TLineKind kind;
+        const QByteArrayView key = DayKey(line, kind);
+        switch (kind) {
         case TLineKind::Yearly:
             yearly[key.toByteArray()].append(i);
             break;
@@ -302,7 +274,7 @@ void ListRange(TDateTime from, TDateTime to)
             if (key >= first && key <= last)
                 dated[key.toByteArray()].append(i);
             break;
-        case TLineKind::None:
+        case TLineKind::Other:
             break;
         }
     }
@@ -338,9 +310,9 @@ void Search(const char* needle)
     TOutput out;
     for (int i = 0; i < events.Count(); ++i) {
         const QByteArray line = events.Get(i);
-        QByteArrayView key;
-        const TLineKind kind = KindOf(line, key);
-        if (!RealDay(kind, key))
+        TLineKind kind;
+        const QByteArrayView key = DayKey(line, kind);
+        if (kind == TLineKind::Other)
             continue;
         const QByteArrayView text = EventText(line);
         if (!DecodeLine(text).contains(wanted, Qt::CaseInsensitive))

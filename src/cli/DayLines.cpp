@@ -1,11 +1,13 @@
 #include "DayLines.h"
 
+#include "EventLine.h"
 #include "LinkRule.h"
 #include "LoadLimit.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,12 +22,6 @@ namespace {
 bool LineBreak(char c)
 {
     return c == '\n' || c == '\r';
-}
-
-// A byte the store trims from a line's first 10: a blank or a control character.
-bool Blank(char c)
-{
-    return static_cast<unsigned char>(c) <= 0x20 && !LineBreak(c) && c != '\0';
 }
 
 // The first place in [p, end) where the 5 bytes of "mm-dd" stand.
@@ -71,13 +67,10 @@ void PickLines(const char* begin, const char* end, const char* date,
         const char* start = hit - 5;
         if (start != begin && !LineBreak(start[-1]))
             continue;
-        bool onDate = std::memcmp(start, date, 5) == 0;
-        if (!onDate) {
-            onDate = true;
-            for (int i = 0; i < 5; ++i)
-                onDate = onDate && Blank(start[i]);
-        }
-        if (!onDate)
+        // The 10 bytes from a line start, all of one line, decide as the store decides.
+        const std::string_view prefix(start, 10);
+        if (prefix.find_first_of("\r\n") != std::string_view::npos ||
+            !IsEventOfDate(prefix, std::string_view(date, 10)))
             continue;
         const char* stop = hit + 5;
         while (stop < end && !LineBreak(*stop))

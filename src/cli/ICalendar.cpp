@@ -2,6 +2,7 @@
 
 #include "DayleafVersion.h"
 #include "Encoding.h"
+#include "EventLine.h"
 #include "Events.h"
 #include "Exceptions.h"
 #include "StrUtils.h"
@@ -17,48 +18,6 @@
 #include <utility>
 
 namespace {
-
-// Yearly events have no year of their own; a leap year, so that 29 February is a date.
-constexpr int kYearlyYear = 2000;
-
-bool Digits(QByteArrayView text)
-{
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return !text.isEmpty();
-}
-
-int Number(QByteArrayView text)
-{
-    return text.toByteArray().toInt();
-}
-
-// The date a line is an event of: a yearly line in kYearlyYear. False for a line that is
-// no event of any date.
-bool LineDate(QByteArrayView line, bool& yearly, int& year, int& month, int& day)
-{
-    const QByteArrayView prefix = DatePrefix(line);
-    TDateTime date;
-    yearly = Trim(prefix).size() == 5;
-    if (yearly) {
-        const QByteArrayView key = MonthDay(prefix);
-        year = kYearlyYear;
-        if (key.size() != 5 || key[2] != '-' || !Digits(key.first(2)) || !Digits(key.sliced(3)))
-            return false;
-        month = Number(key.first(2));
-        day = Number(key.sliced(3));
-    } else {
-        if (prefix.size() != 10 || prefix[4] != '-' || prefix[7] != '-' ||
-            !Digits(prefix.first(4)) || !Digits(prefix.sliced(5, 2)) || !Digits(prefix.sliced(8)))
-            return false;
-        year = Number(prefix.first(4));
-        month = Number(prefix.sliced(5, 2));
-        day = Number(prefix.sliced(8));
-    }
-    return TryEncodeDate(year, month, day, date);
-}
 
 struct TComponentFree
 {
@@ -148,10 +107,10 @@ QByteArray ExportICalendar(const TEvents& events)
     const icaltimetype now = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
     for (int i = 0; i < events.Count(); ++i) {
         const QByteArray line = events.Get(i);
-        bool yearly;
-        int year, month, day;
-        if (!LineDate(line, yearly, year, month, day))
+        const TLineDate date = LineDate(StdView(line));
+        if (date.Kind == TLineKind::Other)
             continue; // a note of no date: the window never shows it either
+        const bool yearly = date.Kind == TLineKind::Yearly;
         QByteArrayView text = EventText(line);
         if (yearly && text.startsWith('*'))
             text = text.sliced(1);
@@ -165,7 +124,7 @@ QByteArray ExportICalendar(const TEvents& events)
         icalcomponent_add_property(event.get(), icalproperty_new_dtstamp(now));
         // The date as text: libical's date values refuse the years after 3000.
         char start[16];
-        std::snprintf(start, sizeof start, "%04d%02d%02d", year, month, day);
+        std::snprintf(start, sizeof start, "%04d%02d%02d", date.Year, date.Month, date.Day);
         icalproperty* dtstart = icalproperty_new(ICAL_DTSTART_PROPERTY);
         icalproperty_set_value(dtstart, icalvalue_new_from_string(ICAL_DATE_VALUE, start));
         icalcomponent_add_property(event.get(), dtstart);

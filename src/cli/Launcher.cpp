@@ -4,6 +4,7 @@
 #include "DayLines.h"
 #include "DayleafVersion.h"
 #include "DiaryFolder.h"
+#include "EventLine.h"
 #include "ShownText.h"
 
 #include <climits>
@@ -54,24 +55,6 @@ int RunCommand(int argc, char* args[], const TDiaryFolderRequest& folder)
     return run(argc, args, folder.Dir, folder.UserFolder);
 }
 
-// "yyyy-mm-dd" of a real date; anything else (today, an impossible date) is left to the
-// commands, which know the clock and say what is wrong.
-bool PlainDate(const char* text)
-{
-    if (std::strlen(text) != 10 || text[4] != '-' || text[7] != '-')
-        return false;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    }
-    const int year = std::atoi(text);
-    const int month = std::atoi(text + 5);
-    const int day = std::atoi(text + 8);
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1];
-}
-
 bool Ascii(const std::string& line)
 {
     for (const char c : line) {
@@ -87,7 +70,10 @@ bool Ascii(const std::string& line)
 // same lines, or the message.
 int ListDayQuickly(int argc, char* args[], const TDiaryFolderRequest& folder)
 {
-    if (argc != 2 || std::strcmp(args[0], "list") != 0 || !PlainDate(args[1]))
+    // A date as yyyy-mm-dd only: today and the like need the clock, an impossible date the
+    // commands' message.
+    if (argc != 2 || std::strcmp(args[0], "list") != 0 ||
+        ParseDateArgument(args[1]).Kind != TDateArgumentKind::Date)
         return -1;
     // The commands enter the folder themselves; they must start from here.
     const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -3,6 +3,7 @@
 #include "Collation.h"
 #include "DiaryLock.h"
 #include "Encoding.h"
+#include "EventLine.h"
 #include "Files.h"
 #include "KeptCopy.h"
 #include "StrUtils.h"
@@ -17,65 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool Digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-int Number(QByteArrayView text)
-{
-    int value = 0;
-    for (char c : text)
-        value = value * 10 + (c - '0');
-    return value;
-}
-
-// "mm-dd" of some real date (29 February included): month * 100 + day, else 0.
-int MonthDayKey(QByteArrayView text)
-{
-    if (text.size() != 5 || !Digit(text[0]) || !Digit(text[1]) || text[2] != '-' ||
-        !Digit(text[3]) || !Digit(text[4]))
-        return 0;
-    const int month = Number(text.first(2));
-    const int day = Number(text.sliced(3));
-    if (month < 1 || month > 12 || day < 1 || day > DaysInAMonth(2000, month))
-        return 0;
-    return month * 100 + day;
-}
-
-// The date whose date text the prefix is, as a day number.
-bool DateOfText(QByteArrayView prefix, int& serial)
-{
-    if (prefix.size() != 10 || prefix[4] != '-' || prefix[7] != '-')
-        return false;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (!Digit(prefix[i]))
-            return false;
-    }
-    TDateTime date = 0;
-    if (!TryEncodeDate(Number(prefix.first(4)), Number(prefix.sliced(5, 2)),
-                       Number(prefix.sliced(8, 2)), date))
-        return false;
-    serial = int(date);
-    return true;
-}
-
-bool YearlyPrefix(QByteArrayView prefix)
-{
-    return Trim(prefix).size() == 5;
-}
-
-bool OnDate(QByteArrayView line, const QByteArray& dateText)
-{
-    // Either way characters 6 to 10 must be the date text's: most lines fail there.
-    if (line.size() < 10 || std::memcmp(line.data() + 5, dateText.constData() + 5, 5) != 0)
-        return false;
-    const QByteArrayView prefix = DatePrefix(line);
-    if (YearlyPrefix(prefix))
-        return MonthDay(prefix) == MonthDay(dateText);
-    return prefix == QByteArrayView(dateText);
-}
 
 // Long enough for the file clock to tick past a save on every usual file system.
 constexpr int kSettleWaitMs = 50;
@@ -95,14 +37,14 @@ int MonthDayOf(TDateTime date)
 {
     std::uint16_t y = 0, m = 0, d = 0;
     DecodeDate(date, y, m, d);
-    return m * 100 + d;
+    return MonthDayKey(m, d);
 }
 
 } // namespace
 
 bool IsYearlyLine(const QByteArray& line)
 {
-    return YearlyPrefix(DatePrefix(line));
+    return IsYearlyLine(StdView(line));
 }
 
 TEvents::TEvents()
@@ -117,7 +59,7 @@ TEvents::TEvents(const TCollation& collation) : TStringList(collation)
 
 bool TEvents::EventOnDate(const QByteArray& line, TDateTime date) const
 {
-    return OnDate(line, DateText(date));
+    return IsEventOfDate(StdView(line), StdView(DateText(date)));
 }
 
 void TEvents::DeleteEvents(TDateTime date)
@@ -125,7 +67,8 @@ void TEvents::DeleteEvents(TDateTime date)
     if (Sorted() && !FYearly.Contains(MonthDayOf(date)) && !FDated.Contains(int(date)))
         return;
     const QByteArray dateText = DateText(date);
-    DeleteWhere([&](QByteArrayView line) { return OnDate(line, dateText); });
+    DeleteWhere(
+        [&](QByteArrayView line) { return IsEventOfDate(StdView(line), StdView(dateText)); });
 }
 
 namespace {
@@ -249,7 +192,7 @@ std::vector<qsizetype> TEvents::DayLines(TDateTime date) const
     }
     const int count = TStringList::Count();
     for (int i = 0; i < count; ++i) {
-        if (OnDate(Line(i), dateText))
+        if (IsEventOfDate(StdView(Line(i)), StdView(dateText)))
             day.push_back(i);
     }
     return day;
@@ -266,7 +209,7 @@ void TEvents::GetEvents(TStrings& lines, TDateTime date) const
     const int count = TStringList::Count();
     for (int i = 0; i < count; ++i) {
         const QByteArrayView line = Line(i);
-        if (OnDate(line, dateText))
+        if (IsEventOfDate(StdView(line), StdView(dateText)))
             lines.Add(EventText(line).toByteArray());
     }
 }
@@ -288,25 +231,25 @@ TEventKind TEvents::ScanEventKind(TDateTime date) const
     const int count = TStringList::Count();
     for (int i = 0; i < count; ++i) {
         const QByteArrayView line = Line(i);
-        if (OnDate(line, dateText))
-            return YearlyPrefix(DatePrefix(line)) ? ekYearly : ekDated;
+        if (IsEventOfDate(StdView(line), StdView(dateText)))
+            return IsYearlyLine(StdView(line)) ? ekYearly : ekDated;
     }
     return ekNone;
 }
 
 void TEvents::Tally(QByteArrayView line, int delta, bool afresh)
 {
-    const QByteArrayView prefix = DatePrefix(line);
+    const TLineDate day = LineDate(StdView(line));
     TDayCounts* counts = nullptr;
     int key = 0;
-    if (YearlyPrefix(prefix)) {
-        key = MonthDayKey(MonthDay(prefix));
-        if (key != 0) {
-            counts = &FYearly;
-            if (std::memcmp(line.data(), "     ", 5) != 0)
-                FOddYearly += delta;
-        }
-    } else if (DateOfText(prefix, key)) {
+    if (day.Kind == TLineKind::Yearly) {
+        key = MonthDayKey(day.Month, day.Day);
+        counts = &FYearly;
+        if (std::memcmp(line.data(), "     ", 5) != 0)
+            FOddYearly += delta;
+    } else if (TDateTime date = 0;
+               day.Kind == TLineKind::Dated && TryEncodeDate(day.Year, day.Month, day.Day, date)) {
+        key = int(date);
         counts = &FDated;
     }
     if (!counts)

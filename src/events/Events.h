@@ -16,7 +16,7 @@
 
 class TCollation;
 
-// True when the first 10 characters of the line, trimmed, leave exactly 5.
+// True when the first 10 characters of the line, trimmed, leave exactly 5 (EventLine.h).
 bool IsYearlyLine(const QByteArray& line);
 
 // The event store: a sorted line list of dated lines ("yyyy-mm-dd text") and yearly lines

@@ -27,20 +27,9 @@ TDateTime FromSysDays(sys_days d)
 
 } // namespace
 
-bool IsLeapYear(int y)
-{
-    return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-}
-
-int DaysInAMonth(int y, int m)
-{
-    static constexpr int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return kLengths[m - 1] + (m == 2 && IsLeapYear(y) ? 1 : 0);
-}
-
 bool TryEncodeDate(int y, int m, int d, TDateTime& date)
 {
-    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInAMonth(y, m))
+    if (!IsRealDate(y, m, d))
         return false;
     date = FromSysDays(
         sys_days{year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)}});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventLine.h"
+
 #include <cstdint>
 
 // Whole days counted from 30 December 1899 (day 0), valid from 0001-01-01 to 9999-12-31.
@@ -15,8 +17,6 @@ void DecodeDate(TDateTime date, std::uint16_t& year, std::uint16_t& month, std::
 // 1 = Sunday ... 7 = Saturday.
 int DayOfWeek(TDateTime date);
 TDateTime IncDay(TDateTime date, int days);
-bool IsLeapYear(int year);
-int DaysInAMonth(int year, int month);
 
 // Today's local date, from the clock below.
 TDateTime Date();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventLine.h"
+
 #include <optional>
 #include <string_view>
 
@@ -23,12 +25,9 @@ constexpr std::optional<TEventTime> EventTimeOfText(std::string_view text)
 {
     if (!text.empty() && text.front() == '*')
         text.remove_prefix(1);
-    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
-    if (text.size() < 5 || !digit(0) || !digit(1) || text[2] != ':' || !digit(3) || !digit(4))
-        return std::nullopt;
-    const int hour = (text[0] - '0') * 10 + (text[1] - '0');
-    const int minute = (text[3] - '0') * 10 + (text[4] - '0');
-    if (hour > 23 || minute > 59)
+    int hour = 0, minute = 0;
+    if (text.size() < 5 || text[2] != ':' || !ParseDigits(text.substr(0, 2), hour) ||
+        !ParseDigits(text.substr(3, 2), minute) || hour > 23 || minute > 59)
         return std::nullopt;
     if (text.size() > 5 && static_cast<unsigned char>(text[5]) > 0x20)
         return std::nullopt;

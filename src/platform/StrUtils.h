@@ -5,7 +5,15 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <string_view>
+
 // Byte-string helpers of the event store. Positions count bytes from 1.
+
+// The same bytes for the Qt-free rules (EventLine.h).
+inline std::string_view StdView(QByteArrayView bytes)
+{
+    return {bytes.data(), size_t(bytes.size())};
+}
 
 // Removes every leading and trailing byte 0x00..0x20 (blank and control characters).
 QByteArrayView Trim(QByteArrayView text);

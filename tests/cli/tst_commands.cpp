@@ -145,6 +145,12 @@ private slots:
         QTest::newRow("yearly on 29 February")
             << QByteArray("     02-29 *Leap\r\n2028-02-29 dated\r\n2028-02-28 not\r\n")
             << "2028-02-29" << QByteArray("C.UTF-8");
+        QTest::newRow("line ends where a yearly line's blanks would be")
+            << QByteArray("\n\n\n\n\n12-15 no\r\r\r\r\r12-15 no\r\n \r\n   12-15 no\r\n")
+            << "2026-12-15" << QByteArray("C.UTF-8");
+        QTest::newRow("impossible dates and month-days")
+            << QByteArray("     02-30 *no\r\n2026-02-30 no\r\n     12-15 *yes\r\n") << "2026-12-15"
+            << QByteArray("C.UTF-8");
         QTest::newRow("a date alone, a date and a blank, the date later in a line")
             << QByteArray("2026-12-15\r\n2026-12-15 \r\nx 2026-12-15 no\r\n2026-12-150 on\r\n")
             << "2026-12-15" << QByteArray("C.UTF-8");
