@@ -1,3 +1,4 @@
+#include "Arguments.h"
 #include "CommandWords.h"
 #include "DayleafAppId.h"
 #include "DayleafVersion.h"
@@ -53,26 +54,26 @@ extern "C" __attribute__((visibility("default"))) int DayleafRunWindow(int argc,
 {
     bool minimized = false;
     TDiaryFolderRequest folder;
-    // By hand, before QApplication: --help, --version and a second start end without a display.
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+    // Before QApplication: --help, --version and a second start end without a display.
+    for (TArgumentReader args(argc, argv); !args.AtEnd(); args.Next()) {
+        const char* arg = args.Current();
+        if (args.IsHelp()) {
             std::fputs(kDayleafUsage, stdout);
             return 0;
         }
-        if (std::strcmp(arg, "--version") == 0) {
+        if (args.IsVersion()) {
             std::puts("Dayleaf " DAYLEAF_VERSION);
             return 0;
         }
-        if (std::strcmp(arg, "--minimized") == 0) {
+        if (args.Is("--minimized")) {
             minimized = true;
-        } else if (std::strcmp(arg, "--diary-folder") == 0) {
+        } else if (args.Is("--diary-folder")) {
             folder = {};
             folder.UserFolder = true;
-        } else if (std::strcmp(arg, "--dir") == 0 || std::strncmp(arg, "--dir=", 6) == 0) {
+        } else if (args.IsWithValue("--dir")) {
             // The last of --dir and --diary-folder counts.
-            const char* dir = arg[5] == '=' ? arg + 6 : (i + 1 < argc ? argv[++i] : "");
-            if (*dir == '\0') {
+            const char* dir = args.TakeValue("--dir");
+            if (!dir || *dir == '\0') {
                 std::fputs("dayleaf: --dir needs a folder\n"
                            "Try 'dayleaf --help' for the arguments dayleaf takes.\n",
                            stderr);
@@ -80,8 +81,8 @@ extern "C" __attribute__((visibility("default"))) int DayleafRunWindow(int argc,
             }
             folder = {};
             folder.Dir = dir;
-        } else if (IsQtOptionWithValue(arg) && i + 1 < argc) {
-            ++i;
+        } else if (IsQtOptionWithValue(arg) && args.HasNext()) {
+            args.Next();
         } else if (!IsQtFlag(arg)) {
             std::fprintf(stderr,
                          "dayleaf: unknown argument '%s'\n"

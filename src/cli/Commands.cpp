@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "Appointments.h"
+#include "Arguments.h"
 #include "CommandWords.h"
 #include "DiaryFolder.h"
 
@@ -178,41 +179,34 @@ TArguments ParseArguments(int argc, char* args[], TDiaryFolderRequest folder, bo
     const std::string command = args[0];
     bool options = true;
     bool endMark = true; // a "--" here would end the options
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = args[i];
-        if (endMark && std::strcmp(arg, "--") == 0) {
+    for (TArgumentReader reader(argc, args); !reader.AtEnd(); reader.Next()) {
+        const char* arg = reader.Current();
+        if (endMark && reader.IsEndOfOptions()) {
             options = false;
             endMark = false;
             continue;
         }
-        if (options && arg[0] == '-' && arg[1] != '\0') {
+        if (options && reader.IsOptionLike()) {
             auto value = [&](const char* name) -> const char* {
-                const size_t length = std::strlen(name);
-                if (std::strncmp(arg, name, length) == 0 && arg[length] == '=')
-                    return arg + length + 1;
-                if (i + 1 >= argc)
+                const char* given = reader.TakeValue(name);
+                if (!given)
                     WrongArguments(std::string(name) + " needs a value");
-                return args[++i];
+                return given;
             };
-            auto is = [&](const char* name) {
-                const size_t length = std::strlen(name);
-                return std::strncmp(arg, name, length) == 0 &&
-                       (arg[length] == '\0' || arg[length] == '=');
-            };
-            if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            if (reader.IsHelp()) {
                 std::fputs(kDayleafUsage, stdout);
                 throw TCommandError{{}, 0};
-            } else if (std::strcmp(arg, "--diary-folder") == 0) {
+            } else if (reader.Is("--diary-folder")) {
                 parsed.Folder = {};
                 parsed.Folder.UserFolder = true;
-            } else if (is("--dir")) {
+            } else if (reader.IsWithValue("--dir")) {
                 parsed.Folder = {};
                 parsed.Folder.Dir = value("--dir");
                 if (*parsed.Folder.Dir == '\0')
                     WrongArguments("--dir needs a folder");
-            } else if (range && is("--from")) {
+            } else if (range && reader.IsWithValue("--from")) {
                 parsed.From = value("--from");
-            } else if (range && is("--to")) {
+            } else if (range && reader.IsWithValue("--to")) {
                 parsed.To = value("--to");
             } else {
                 WrongArguments(command + ": unknown option '" + arg + "'");

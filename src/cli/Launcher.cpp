@@ -1,3 +1,4 @@
+#include "Arguments.h"
 #include "AsciiOrder.h"
 #include "CommandWords.h"
 #include "Commands.h"
@@ -139,19 +140,17 @@ int ListDayQuickly(int argc, char* args[], const TDiaryFolderRequest& folder)
 int main(int argc, char* argv[])
 {
     TDiaryFolderRequest folder;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--diary-folder") == 0) {
+    for (TArgumentReader args(argc, argv); !args.AtEnd(); args.Next()) {
+        if (args.Is("--diary-folder")) {
             folder = {};
             folder.UserFolder = true;
-        } else if (std::strncmp(arg, "--dir=", 6) == 0) {
+        } else if (args.IsWithValue("--dir") && (args.HasJoinedValue("--dir") || args.HasNext())) {
             folder = {};
-            folder.Dir = arg + 6;
-        } else if (std::strcmp(arg, "--dir") == 0 && i + 1 < argc) {
-            folder = {};
-            folder.Dir = argv[++i];
+            folder.Dir = args.TakeValue("--dir");
         } else {
-            if (IsCommandWord(arg)) {
+            // --dir without a folder is the window's to refuse.
+            if (IsCommandWord(args.Current())) {
+                const int i = args.Index();
                 if (const int status = ListDayQuickly(argc - i, argv + i, folder); status >= 0)
                     return status;
                 return RunCommand(argc - i, argv + i, folder);
@@ -161,12 +160,12 @@ int main(int argc, char* argv[])
     }
 
     // The window. Its help and version need no window module.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+    for (TArgumentReader args(argc, argv); !args.AtEnd(); args.Next()) {
+        if (args.IsHelp()) {
             std::fputs(kDayleafUsage, stdout);
             return 0;
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (args.IsVersion()) {
             std::puts("Dayleaf " DAYLEAF_VERSION);
             return 0;
         }
