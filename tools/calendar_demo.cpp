@@ -33,7 +33,7 @@ int main(int argc, char** argv)
                            .arg(calendar->Month())
                            .arg(calendar->Day()));
     };
-    calendar->OnChange = showDate;
+    QObject::connect(calendar, &TMyCalendar::OnChange, label, showDate);
     showDate(calendar);
     calendar->OnCellColor = [](QObject*, TDateTime date, TColor& color) {
         if (date == Date() + 3)

@@ -66,22 +66,20 @@ TMainForm::~TMainForm()
 
 void TMainForm::HookEvents()
 {
-    Calendar1->OnChange = [this](QObject* sender) { RunHandler([&] { Calendar1Change(sender); }); };
+    connect(Calendar1, &TMyCalendar::OnChange, this,
+            [this](QObject* sender) { RunHandler([&] { Calendar1Change(sender); }); });
     Calendar1->OnCellColor = [this](QObject* sender, TDateTime date, TColor& color) {
         Calendar1CellColor(sender, date, color);
     };
     Calendar1->OnCellMark = [this](QObject*, TDateTime date) { return DayMark(date); };
     connect(MonthComboBox, &QComboBox::activated, this,
             [this] { RunHandler([&] { MonthComboBoxChange(MonthComboBox); }); });
-    YearSpinEdit->OnChange = [this](QObject* sender) {
-        RunHandler([&] { YearSpinEditChange(sender); });
-    };
-    SpinButton1->OnUpClick = [this](QObject* sender) {
-        RunHandler([&] { SpinButton1UpClick(sender); });
-    };
-    SpinButton1->OnDownClick = [this](QObject* sender) {
-        RunHandler([&] { SpinButton1DownClick(sender); });
-    };
+    connect(YearSpinEdit, &TSpinEdit::OnChange, this,
+            [this](QObject* sender) { RunHandler([&] { YearSpinEditChange(sender); }); });
+    connect(SpinButton1, &TSpinButton::OnUpClick, this,
+            [this](QObject* sender) { RunHandler([&] { SpinButton1UpClick(sender); }); });
+    connect(SpinButton1, &TSpinButton::OnDownClick, this,
+            [this](QObject* sender) { RunHandler([&] { SpinButton1DownClick(sender); }); });
     connect(FlipButton, &QPushButton::clicked, this,
             [this] { RunHandler([&] { FlipButtonClick(FlipButton); }); });
     EventsMemo->installEventFilter(this);

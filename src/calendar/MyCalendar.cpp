@@ -179,8 +179,7 @@ void TMyCalendar::RecalcLayout()
 
 void TMyCalendar::NotifyChange()
 {
-    if (OnChange)
-        OnChange(this);
+    emit OnChange(this);
 }
 
 int TMyCalendar::DayNumber(int col, int row) const

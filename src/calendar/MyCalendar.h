@@ -4,7 +4,6 @@
 #include "DateTime.h"
 #include "DayMark.h"
 #include "Grid.h"
-#include "Notify.h"
 
 #include <functional>
 
@@ -62,9 +61,12 @@ public:
     QString CellAccessibleDescription(int col, int row) const override;
     bool CellFocusable(int col, int row) const override;
 
-    TNotifyEvent OnChange;
     TOnCellColor OnCellColor;
     TOnCellMark OnCellMark;
+
+signals:
+    // After every change of the selected date or of the first day of the week.
+    void OnChange(QObject* sender);
 
 protected:
     void StepMonth(int delta);

@@ -57,18 +57,18 @@ struct Window
         before->onExit = [this] {
             log << QStringLiteral("exit:%1:%2").arg(cal->Day()).arg(CursorDay());
         };
-        cal->OnClick = [this](QObject* sender) {
+        QObject::connect(cal, &TMyCalendar::OnClick, cal, [this](QObject* sender) {
             QCOMPARE(sender, cal);
             log << QStringLiteral("click:%1").arg(cal->Day());
-        };
-        cal->OnChange = [this](QObject* sender) {
+        });
+        QObject::connect(cal, &TMyCalendar::OnChange, cal, [this](QObject* sender) {
             QCOMPARE(sender, cal);
             log << QStringLiteral("change:%1").arg(cal->Day());
-        };
-        cal->OnDblClick = [this](QObject* sender) {
+        });
+        QObject::connect(cal, &TMyCalendar::OnDblClick, cal, [this](QObject* sender) {
             QCOMPARE(sender, cal);
             log << QStringLiteral("dbl:%1").arg(cal->Day());
-        };
+        });
     }
 
     bool Show()
@@ -581,7 +581,8 @@ private slots:
     {
         Window w(EncodeDate(2001, 4, 15));
         QVERIFY(w.Show());
-        w.cal->OnChange = [](QObject*) { throw EFCreateError(QStringLiteral("Events.txt")); };
+        QObject::connect(w.cal, &TMyCalendar::OnChange, w.cal,
+                         [] { throw EFCreateError(QStringLiteral("Events.txt")); });
         TBoxAnswer answer;
         QTest::mouseClick(w.cal, Qt::LeftButton, {}, w.Center(2, 2));
         QCOMPARE(answer->Text, QStringLiteral("Cannot create file Events.txt."));

@@ -10,22 +10,29 @@ namespace {
 
 const QString kEncodeError = QStringLiteral("Invalid argument to date encode");
 
-// A calendar built with today on the given date (so UseCurrentDate is true) that counts
-// OnChange calls and checks their sender.
+// A calendar built with today on the given date (so UseCurrentDate is true) that records
+// OnChange.
 struct Fixture
 {
     std::unique_ptr<TProbeCalendar> cal;
-    int changes = 0;
+    std::unique_ptr<QSignalSpy> changes;
 
     explicit Fixture(TDateTime today, TDayOfWeek weekStart = 0)
     {
         TClock::SetToday(today);
         cal = std::make_unique<TProbeCalendar>();
         cal->SetStartOfWeek(weekStart);
-        cal->OnChange = [this](QObject* sender) {
-            QCOMPARE(sender, cal.get());
-            ++changes;
-        };
+        changes = std::make_unique<QSignalSpy>(cal.get(), &TMyCalendar::OnChange);
+    }
+
+    // OnChange's calls so far, each of which must name the calendar as its sender (-1 if not).
+    qsizetype Changes() const
+    {
+        for (const QList<QVariant>& call : *changes) {
+            if (call.value(0).value<QObject*>() != cal.get())
+                return -1;
+        }
+        return changes->count();
     }
 };
 
@@ -182,7 +189,7 @@ private slots:
         const TCellPos last = DayCell(firstColumn, length);
         QCOMPARE(cal.Col(), last.col);
         QCOMPARE(cal.Row(), last.row);
-        QCOMPARE(f.changes, 0);
+        QCOMPARE(f.Changes(), 0);
     }
 
     void knownMonthsPutTheirDaysInTheirCells()
@@ -314,7 +321,7 @@ private slots:
         else
             f.cal->PrevMonth();
         QCOMPARE(DateText(f.cal->SelectedDate()), DateText(to));
-        QCOMPARE(f.changes, 1);
+        QCOMPARE(f.Changes(), 1);
         QVERIFY(f.cal->UseCurrentDate()); // untouched by stepping
         CheckCursorOnSelectedDay(*f.cal);
     }
@@ -340,7 +347,7 @@ private slots:
             QCOMPARE(error.Message(), kEncodeError);
         }
         before.Check(*f.cal);
-        QCOMPARE(f.changes, 0);
+        QCOMPARE(f.Changes(), 0);
     }
 
     void writingADatePart_data()
@@ -408,12 +415,12 @@ private slots:
         QCOMPARE(failed, fails);
         if (to == 0.0) {
             before.Check(*f.cal);
-            QCOMPARE(f.changes, 0);
+            QCOMPARE(f.Changes(), 0);
             return;
         }
         QCOMPARE(DateText(f.cal->SelectedDate()), DateText(to));
         QVERIFY(!f.cal->UseCurrentDate());
-        QCOMPARE(f.changes, 1);
+        QCOMPARE(f.Changes(), 1);
         CheckCursorOnSelectedDay(*f.cal);
     }
 
@@ -424,7 +431,7 @@ private slots:
         f.cal->SetMonth(6);
         f.cal->SetDay(9);
         QCOMPARE(DateText(f.cal->SelectedDate()), DateText(EncodeDate(2003, 6, 9)));
-        QCOMPARE(f.changes, 3);
+        QCOMPARE(f.Changes(), 3);
     }
 
     void onChangeSeesTheFinishedLayout()
@@ -433,11 +440,11 @@ private slots:
         TDateTime seenDate = 0;
         int seenCursorDay = -1;
         bool seenInLayout = true;
-        f.cal->OnChange = [&](QObject*) {
+        QObject::connect(f.cal.get(), &TMyCalendar::OnChange, f.cal.get(), [&] {
             seenDate = f.cal->SelectedDate();
             seenCursorDay = f.cal->CellDay(f.cal->Col(), f.cal->Row());
             seenInLayout = f.cal->InLayout();
-        };
+        });
         f.cal->SetMonth(3);
         QCOMPARE(seenDate, EncodeDate(2001, 3, 31));
         QCOMPARE(seenCursorDay, 31);
@@ -449,12 +456,12 @@ private slots:
         Fixture f(EncodeDate(2001, 4, 15), 1);
         QVERIFY(f.cal->MoveCursor(2, 2)); // away from the 15th
         f.cal->SetSelectedDate(f.cal->SelectedDate());
-        QCOMPARE(f.changes, 1);
+        QCOMPARE(f.Changes(), 1);
         CheckCursorOnSelectedDay(*f.cal);
         QVERIFY(f.cal->UseCurrentDate()); // untouched
 
         f.cal->SetSelectedDate(EncodeDate(2004, 2, 29));
-        QCOMPARE(f.changes, 2);
+        QCOMPARE(f.Changes(), 2);
         QCOMPARE(f.cal->FirstCellDay(), -5); // 1 Feb 2004 is a Sunday
         CheckCursorOnSelectedDay(*f.cal);
     }
@@ -482,11 +489,11 @@ private slots:
         if (stored == 0.0) {
             QVERIFY_THROWS_EXCEPTION(EConvertError, f.cal->SetSelectedDate(value));
             before.Check(*f.cal);
-            QCOMPARE(f.changes, 0);
+            QCOMPARE(f.Changes(), 0);
         } else {
             f.cal->SetSelectedDate(value);
             QCOMPARE(f.cal->SelectedDate(), stored);
-            QCOMPARE(f.changes, 1);
+            QCOMPARE(f.Changes(), 1);
             CheckCursorOnSelectedDay(*f.cal);
         }
     }
@@ -505,7 +512,7 @@ private slots:
         QCOMPARE(f.cal->FirstCellDay(), 1);
         QCOMPARE(f.cal->Col(), 0);
         QCOMPARE(f.cal->Row(), 3);
-        QCOMPARE(f.changes, 0);
+        QCOMPARE(f.Changes(), 0);
 
         f.cal->SetStartOfWeek(7); // out of range: refused
         QCOMPARE(f.cal->StartOfWeek(), TDayOfWeek(0));
@@ -517,14 +524,14 @@ private slots:
         Fixture f(EncodeDate(2001, 4, 15), 1);
         f.cal->SetDay(20);
         QVERIFY(!f.cal->UseCurrentDate());
-        f.changes = 0;
+        f.changes->clear();
 
         TClock::SetToday(EncodeDate(2002, 9, 3));
         f.cal->SetUseCurrentDate(true);
         QVERIFY(f.cal->UseCurrentDate());
         QCOMPARE(DateText(f.cal->SelectedDate()), DateText(EncodeDate(2002, 9, 3)));
         CheckCursorOnSelectedDay(*f.cal);
-        QCOMPARE(f.changes, 0);
+        QCOMPARE(f.Changes(), 0);
 
         TClock::SetToday(EncodeDate(2003, 1, 1));
         f.cal->SetUseCurrentDate(true); // unchanged flag: the date stays
@@ -532,7 +539,7 @@ private slots:
         f.cal->SetUseCurrentDate(false);
         QVERIFY(!f.cal->UseCurrentDate());
         QCOMPARE(DateText(f.cal->SelectedDate()), DateText(EncodeDate(2002, 9, 3)));
-        QCOMPARE(f.changes, 0);
+        QCOMPARE(f.Changes(), 0);
     }
 
     void readOnlyStillFollowsProgramWrites()
@@ -545,7 +552,7 @@ private slots:
         f.cal->SetYear(2002);
         QCOMPARE(DateText(f.cal->SelectedDate()), DateText(EncodeDate(2002, 5, 3)));
         CheckCursorOnSelectedDay(*f.cal);
-        QCOMPARE(f.changes, 3);
+        QCOMPARE(f.Changes(), 3);
     }
 
     void noLeapRuleShortensFebruaryEverywhere()

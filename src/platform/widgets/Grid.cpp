@@ -205,14 +205,12 @@ bool TCustomGrid::SelectCell(int /*col*/, int /*row*/)
 
 void TCustomGrid::Click()
 {
-    if (OnClick)
-        OnClick(this);
+    emit OnClick(this);
 }
 
 void TCustomGrid::DblClick()
 {
-    if (OnDblClick)
-        OnDblClick(this);
+    emit OnDblClick(this);
 }
 
 void TCustomGrid::SizeChanged(int /*clientWidth*/, int /*clientHeight*/) {}

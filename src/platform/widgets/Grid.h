@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Colors.h"
-#include "Notify.h"
 
 #include <QWidget>
 
@@ -83,8 +82,10 @@ public:
     // Asks for a repaint of the whole grid.
     void InvalidateGrid();
 
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
+signals:
+    // After a mouse release and after every navigation key.
+    void OnClick(QObject* sender);
+    void OnDblClick(QObject* sender);
 
 protected:
     // Called for every painted cell after the base filled it; Canvas() is valid meanwhile.

@@ -61,20 +61,25 @@ TSpinButton::TSpinButton(QWidget* parent)
     FDown->setObjectName(QStringLiteral("DownButton"));
     connect(FUp, &QAbstractButton::pressed, this, &TSpinButton::ArrowPressed);
     connect(FDown, &QAbstractButton::pressed, this, &TSpinButton::ArrowPressed);
-    connect(FUp, &QAbstractButton::clicked, this, [this] { Fire(FUp, OnUpClick); });
-    connect(FDown, &QAbstractButton::clicked, this, [this] { Fire(FDown, OnDownClick); });
+    connect(FUp, &QAbstractButton::clicked, this, [this] {
+        if (MayStep(FUp))
+            emit OnUpClick(this);
+    });
+    connect(FDown, &QAbstractButton::clicked, this, [this] {
+        if (MayStep(FDown))
+            emit OnDownClick(this);
+    });
 }
 
-void TSpinButton::Fire(QAbstractButton* button, const TNotifyEvent& handler)
+bool TSpinButton::MayStep(QAbstractButton* button)
 {
     // A repeat that fires while an error box of an earlier step is open would stack boxes,
     // and the release went to the box: let the arrow go instead.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window()) {
         button->setDown(false);
-        return;
+        return false;
     }
-    if (handler)
-        handler(this);
+    return true;
 }
 
 void TSpinButton::resizeEvent(QResizeEvent*)

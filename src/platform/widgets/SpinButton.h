@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include "Notify.h"
-
 class QAbstractButton;
 
 // Two stacked arrow buttons: up in the top half, down in the bottom half. They never take
@@ -19,13 +17,13 @@ public:
     QAbstractButton* UpButton() const { return FUp; }
     QAbstractButton* DownButton() const { return FDown; }
 
-    TNotifyEvent OnUpClick;
-    TNotifyEvent OnDownClick;
-
     static constexpr int RepeatDelay = 400;
     static constexpr int RepeatInterval = 100;
 
 signals:
+    // A click on the up or the down arrow, and every repeat of a held one.
+    void OnUpClick(QObject* sender);
+    void OnDownClick(QObject* sender);
     // A press on either arrow, before any step (the year spinner takes the focus then).
     void ArrowPressed();
 
@@ -33,7 +31,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Fire(QAbstractButton* button, const TNotifyEvent& handler);
+    // Whether a click of the arrow steps now.
+    bool MayStep(QAbstractButton* button);
 
     QAbstractButton* FUp;
     QAbstractButton* FDown;

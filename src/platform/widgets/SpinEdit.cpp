@@ -28,8 +28,8 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), FButton(new TSpinButt
     setReadOnly(true);
     setText(QStringLiteral("0"));
     FButton->setCursor(Qt::ArrowCursor);
-    FButton->OnUpClick = [this](QObject*) { Step(+1); };
-    FButton->OnDownClick = [this](QObject*) { Step(-1); };
+    connect(FButton, &TSpinButton::OnUpClick, this, [this] { Step(+1); });
+    connect(FButton, &TSpinButton::OnDownClick, this, [this] { Step(-1); });
     connect(FButton, &TSpinButton::ArrowPressed, this, [this] { setFocus(Qt::MouseFocusReason); });
     connect(this, &QLineEdit::textChanged, this, [this] {
         FitText();
@@ -37,8 +37,7 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), FButton(new TSpinButt
             QAccessibleValueChangeEvent event(this, Value());
             QAccessible::updateAccessibility(&event);
         }
-        if (OnChange)
-            OnChange(this);
+        emit OnChange(this);
     });
 }
 

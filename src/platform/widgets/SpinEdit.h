@@ -2,8 +2,6 @@
 
 #include <QLineEdit>
 
-#include "Notify.h"
-
 class TSpinButton;
 
 // A one-line number field with a pair of arrows at its right end. The value changes only
@@ -27,8 +25,9 @@ public:
 
     TSpinButton* Button() const { return FButton; }
 
-    // Fired on every change of the text.
-    TNotifyEvent OnChange;
+signals:
+    // Every change of the text.
+    void OnChange(QObject* sender);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -26,14 +26,13 @@ class TTestGrid : public TCustomGrid
 public:
     QSet<QPair<int, int>> refused;
     QList<TDrawn> drawn;
-    int clicks = 0;
+    QSignalSpy clicks{this, &TCustomGrid::OnClick};
 
     TTestGrid()
     {
         SetDefaultColWidth(20);
         SetDefaultRowHeight(10);
         resize(5 * 20 + 4 + 2, 5 * 10 + 4 + 2);
-        OnClick = [this](QObject*) { ++clicks; };
     }
 
     using TCustomGrid::Canvas;
@@ -250,7 +249,7 @@ private slots:
         grid.refused.insert({2, 3});
         QTest::keyClick(&grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(QPoint(grid.Col(), grid.Row()), to);
-        QCOMPARE(grid.clicks, clicks);
+        QCOMPARE(grid.clicks.count(), clicks);
     }
 
     void cursorNeverEntersFixedCells()
@@ -262,7 +261,7 @@ private slots:
         QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.CellRect(0, 3).center());
         QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.CellRect(3, 0).center());
         QCOMPARE(QPoint(grid.Col(), grid.Row()), QPoint(1, 1));
-        QCOMPARE(grid.clicks, 0);
+        QCOMPARE(grid.clicks.count(), 0);
 
         QVERIFY(grid.MoveCursor(4, 4));
         grid.SetRowCount(3); // the cursor follows into the remaining rows
@@ -279,7 +278,8 @@ private slots:
         grid.refused.insert({3, 3});
         QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.CellRect(3, 3).center());
         QCOMPARE(QPoint(grid.Col(), grid.Row()), QPoint(1, 1));
-        QCOMPARE(grid.clicks, 1);
+        QCOMPARE(grid.clicks.count(), 1);
+        QCOMPARE(grid.clicks.first().first().value<QObject*>(), &grid);
     }
 };
 

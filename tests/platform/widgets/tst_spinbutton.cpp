@@ -32,11 +32,11 @@ private slots:
         layout->addWidget(FEdit);
         layout->addWidget(FButton);
         FClicks.clear();
-        FButton->OnUpClick = [this](QObject* sender) {
+        connect(FButton, &TSpinButton::OnUpClick, FButton, [this](QObject* sender) {
             QCOMPARE(sender, FButton);
             FClicks << "up";
-        };
-        FButton->OnDownClick = [this](QObject*) { FClicks << "down"; };
+        });
+        connect(FButton, &TSpinButton::OnDownClick, FButton, [this] { FClicks << "down"; });
         FWindow->show();
         QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
         FEdit->setFocus();
@@ -120,10 +120,10 @@ private slots:
     void heldArrowStopsWhenItsStepShowsAnErrorBox()
     {
         int steps = 0;
-        FButton->OnUpClick = [&](QObject*) {
+        connect(FButton, &TSpinButton::OnUpClick, FButton, [&] {
             ++steps;
             ShowErrorMessage(QStringLiteral("Invalid argument to date encode"));
-        };
+        });
         // The box is answered when it has been open long enough for several repeats to come.
         // A real box: its own loop is where the held arrow's timer would go on.
         TRealBoxAnswer answer(TRealBoxAnswer::Click(QMessageBox::Ok),

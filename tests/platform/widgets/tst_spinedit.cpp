@@ -33,10 +33,10 @@ private slots:
         FSpin->SetIncrement(-1);
         FSpin->SetValue(2001);
         FChanges.clear();
-        FSpin->OnChange = [this](QObject* sender) {
+        connect(FSpin, &TSpinEdit::OnChange, FSpin, [this](QObject* sender) {
             QCOMPARE(sender, FSpin);
             FChanges << FSpin->text();
-        };
+        });
         FWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
         FSpin->setFocus();
