@@ -30,10 +30,11 @@ void TDayWatch::Check()
     // Re-armed each time: after a suspend or a clock change the old interval is wrong.
     ArmMidnight();
     const TDateTime today = TClock::Today();
-    if (today == FToday)
-        return;
-    FToday = today;
-    emit DayChanged();
+    if (today != FToday) {
+        FToday = today;
+        emit DayChanged();
+    }
+    emit Checked();
 }
 
 qint64 TDayWatch::MsecsToNextMidnight(const QDateTime& now)

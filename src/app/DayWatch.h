@@ -24,6 +24,8 @@ public:
 
 signals:
     void DayChanged();
+    // After every check, once a minute and at midnight.
+    void Checked();
 
 private:
     void ArmMidnight();

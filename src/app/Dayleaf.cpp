@@ -8,17 +8,22 @@
 #include "SessionEnd.h"
 #include "SingleInstance.h"
 #include "Tray.h"
+#include "WindowReminders.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+// Long enough for the first map and paint to be done before the bus is spoken to.
+constexpr int kRemindersAfterStartMs = 1000;
 
 // Qt's own options that take a value; QApplication removes them from the arguments.
 bool IsQtOptionWithValue(const char* arg)
@@ -146,6 +151,9 @@ extern "C" __attribute__((visibility("default"))) int DayleafRunWindow(int argc,
         form.show();
     else if (!QSystemTrayIcon::isSystemTrayAvailable())
         form.showMinimized(); // no notification area: a window that can still be found
+    // Once the window is up (or in the tray): the notification server is asked nothing on
+    // the way to the first map.
+    QTimer::singleShot(kRemindersAfterStartMs, form.Reminders(), &TWindowReminders::Start);
 
     return QApplication::exec();
 }

@@ -18,6 +18,7 @@
 #include "StringList.h"
 #include "Tray.h"
 #include "TrayTip.h"
+#include "WindowReminders.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,6 +56,11 @@ TMainForm::TMainForm(QWidget* parent, TPreload* preload)
 
     FDayWatch = new TDayWatch(this);
     connect(FDayWatch, &TDayWatch::DayChanged, this, &TMainForm::TodayChanged);
+    FReminders = new TWindowReminders(this, [this](TDateTime date, TStrings& texts) {
+        if (FEvents)
+            FEvents->GetEvents(texts, date);
+    });
+    connect(FDayWatch, &TDayWatch::Checked, FReminders, &TWindowReminders::ClockChecked);
     // From the event loop: the first map need not wait for the watches.
     QMetaObject::invokeMethod(this, &TMainForm::WatchDiary, Qt::QueuedConnection);
 }
@@ -166,6 +172,8 @@ void TMainForm::UpdateTrayTip()
     for (int i = 0; i < today.Count(); ++i)
         texts << DecodeLine(today.Get(i));
     Tray1->SetToolTip(TrayTipText(Date(), texts));
+    if (FReminders)
+        FReminders->StoreChanged();
 }
 
 void TMainForm::AppMinimize(QObject*)
@@ -331,4 +339,5 @@ void TMainForm::TodayChanged()
     // The today mark is worked out while painting.
     Calendar1->update();
     UpdateTrayTip();
+    FReminders->TodayChanged();
 }

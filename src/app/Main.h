@@ -26,6 +26,7 @@ class TDiaryWatcher;
 class TPreload;
 class TEventsBinding;
 class TNotesPad;
+class TWindowReminders;
 
 // The main window: the month grid, the selected day's events, the notes pad.
 class TMainForm : public QWidget
@@ -64,6 +65,8 @@ public:
     void DiaryChangedOnDisk();
     // Moves the today mark, as the day watch does at midnight.
     void TodayChanged();
+    // Told what is due from when they are started (after the window is shown).
+    TWindowReminders* Reminders() const { return FReminders; }
 
     // Controls, named as the window names them (also their object names).
     QLabel* Label1;
@@ -139,4 +142,5 @@ private:
 
     TDiaryWatcher* FWatcher = nullptr;
     TDayWatch* FDayWatch = nullptr;
+    TWindowReminders* FReminders = nullptr;
 };

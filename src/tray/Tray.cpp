@@ -83,6 +83,10 @@ void TTray::BuildMenu()
     FAutostartAction = FMenu->addAction(QStringLiteral("Start at login"));
     FAutostartAction->setCheckable(true);
     connect(FAutostartAction, &QAction::triggered, this, &TTray::AutostartClick);
+    FRemindAction = FMenu->addAction(QStringLiteral("Remind me"));
+    FRemindAction->setCheckable(true);
+    FRemindAction->setChecked(true);
+    connect(FRemindAction, &QAction::triggered, this, &TTray::RemindMeChanged);
     FMenu->addSeparator();
     // Closing the window: the same close query, and a failed save keeps the program open.
     FMenu->addAction(QStringLiteral("Quit"), FOwner, &QWidget::close);
@@ -135,6 +139,11 @@ void TTray::SetToolTip(const QString& text)
     FToolTip = text;
     if (FIcon)
         FIcon->setToolTip(text);
+}
+
+void TTray::SetRemindMe(bool on)
+{
+    FRemindAction->setChecked(on);
 }
 
 void TTray::HideApplication()

@@ -14,7 +14,7 @@ class QSystemTrayIcon;
 // On an XEmbed tray a double click brings the window back; a D-Bus (StatusNotifierItem)
 // host sends no double click, so there its primary click does. HideApplication takes the
 // minimised window off the taskbar, but only where a notification area exists to bring it
-// back from. A right click opens a menu: show or hide, start at login, quit.
+// back from. A right click opens a menu: show or hide, start at login, remind me, quit.
 class TTray : public QObject
 {
     Q_OBJECT
@@ -27,6 +27,8 @@ public:
     // Shows, restores, raises and activates the owner window.
     void RestoreApplication();
     void SetToolTip(const QString& text);
+    // Ticks "Remind me" without telling anyone; the owner keeps the setting.
+    void SetRemindMe(bool on);
 
     // Whether the icon goes to a StatusNotifierItem host over D-Bus, as Qt decides it.
     static bool OnDBusHost();
@@ -34,6 +36,10 @@ public:
     // None until the event loop's first turn.
     QSystemTrayIcon* Icon() const { return FIcon; }
     QMenu* Menu() const { return FMenu.get(); }
+
+signals:
+    // The user ticked or unticked "Remind me".
+    void RemindMeChanged(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +57,7 @@ private:
     std::unique_ptr<QMenu> FMenu;
     QAction* FShowHideAction = nullptr;
     QAction* FAutostartAction = nullptr;
+    QAction* FRemindAction = nullptr;
     // The control that had the focus when the menu hid the window.
     QPointer<QWidget> FFocusOnHide;
 };
