@@ -341,7 +341,7 @@ private slots:
         // faketime preloads its library ahead of the sanitizer's runtime.
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         program.setProcessEnvironment(env);
-        program.start(faketime, {"2026-12-17 09:19:45", QStringLiteral(DAYLEAF_BINARY),
+        program.start(faketime, {"2026-12-17 09:19:50", QStringLiteral(DAYLEAF_BINARY),
                                  "--minimized", "--dir", FDir->Path()});
         QVERIFY(program.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(FServer->Calls.size(), 1, 30000);
