@@ -488,7 +488,9 @@ void TEvents::SaveToFile(const QString& fileName)
 
 bool TEvents::Refresh(const QString& fileName)
 {
-    if (!FBaseKnown)
+    // Unchanged, the folder is not locked: the lock's file coming and going is a change of
+    // the folder, which the window's watch would answer with another refresh, for ever.
+    if (!FBaseKnown || !Differs(TFileStamp::Of(fileName), fileName))
         return false;
     TDiaryLock lock(TDiaryLock::FolderOf(fileName));
     if (!Differs(TFileStamp::Of(fileName), fileName))

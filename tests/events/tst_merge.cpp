@@ -229,7 +229,12 @@ void TestMerge::refreshTakesTheirLinesKeepsOursAndWritesNothing()
     WriteBytes(name, Bytes({"2026-12-01 Dentist", "2026-12-02 Meeting"}));
     TEvents events;
     events.LoadFromFile(name);
+    // Nothing changed: not even the lock's file comes and goes, which a watch of the folder
+    // would take for another change.
+    AgeFolder(name);
+    const QList<qint64> stamps = Stamps(name);
     QVERIFY(!events.Refresh(name));
+    QCOMPARE(Stamps(name), stamps);
     events.AddEvent("Ours, unsaved", EncodeDate(2026, 12, 5));
     // A sync tool replaces the file: a new file renamed over it.
     WriteWholeFile(name, Bytes({"2026-12-02 Meeting", "2026-12-04 From the laptop"}));
