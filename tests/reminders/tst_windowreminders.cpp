@@ -1,14 +1,16 @@
-#include "AppTestSupport.h"
 #include "Main.h"
 #include "MyCalendar.h"
 #include "NotificationServer.h"
 #include "Notifier.h"
 #include "Tray.h"
+#include "WindowFixture.h"
 #include "WindowReminders.h"
 
 #include <QDBusConnectionInterface>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <csignal>
