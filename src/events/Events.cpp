@@ -9,30 +9,15 @@
 #include "StrUtils.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // Long enough for the file clock to tick past a save on every usual file system.
 constexpr int kSettleWaitMs = 50;
-// What a save demands of an existing file before it writes: a regular file, with write
-// permission set and granted.
-bool Writable(const QString& fileName)
-{
-    const QByteArray path = QFile::encodeName(fileName);
-    struct stat st
-    {
-    };
-    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) != 0 &&
-           ::access(path.constData(), W_OK) == 0;
-}
-
 int MonthDayOf(TDateTime date)
 {
     std::uint16_t y = 0, m = 0, d = 0;
@@ -454,7 +439,7 @@ void TEvents::SaveToFile(const QString& fileName)
     // again would change nothing, and clicking through the days should cost no disk work.
     // Another writer after the stat makes no difference: the next save merges. A file that
     // could not be written is still reported, as the write would.
-    if (FBaseKnown && !FChanged && FBase.Stamp().Exists && Writable(fileName) &&
+    if (FBaseKnown && !FChanged && FBase.Stamp().Exists && MayWriteFile(fileName) &&
         !Differs(TFileStamp::Of(fileName), fileName))
         return;
     TDiaryLock lock(TDiaryLock::FolderOf(fileName));

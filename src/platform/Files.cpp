@@ -45,7 +45,21 @@ bool FolderRefusesReplace(const QString& filePath, const struct stat& file)
     return (folder.st_mode & S_ISVTX) && me != 0 && me != folder.st_uid && me != file.st_uid;
 }
 
+bool MayWrite(const QByteArray& path, const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && (st.st_mode & 0222) != 0 && ::access(path.constData(), W_OK) == 0;
+}
+
 } // namespace
+
+bool MayWriteFile(const QString& fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat st
+    {
+    };
+    return ::stat(path.constData(), &st) == 0 && MayWrite(path, st);
+}
 
 QString FollowLinks(const QString& fileName)
 {
@@ -145,8 +159,7 @@ TSafeWriter::TSafeWriter(const QString& fileName) : FName(fileName), FTarget(Fol
     };
     const bool exists = ::stat(path.constData(), &st) == 0;
     if (exists) {
-        if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 ||
-            ::access(path.constData(), W_OK) != 0)
+        if (!MayWrite(path, st))
             throw EFCreateError(fileName);
     } else if (errno != ENOENT) {
         throw EFCreateError(fileName);

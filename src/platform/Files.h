@@ -15,6 +15,11 @@ class TReplacementFile;
 // alone. A link that may not be followed: ELinkRefusedError(fileName).
 QString FollowLinks(const QString& fileName);
 
+// What a save demands of an existing file before it writes: a regular file with a write bit
+// set in its mode (else it is read-only, even for root) that we may write. Links are followed
+// by the kernel; false for a missing file.
+bool MayWriteFile(const QString& fileName);
+
 // Reads a whole regular file, its links followed by FollowLinks. Missing, a directory, a
 // FIFO or unreadable: EFOpenError(name); a link that may not be followed: ELinkRefusedError;
 // an error part-way: EReadError. With maxBytes >= 0, a longer file is not read: tooLarge is

@@ -89,6 +89,8 @@ private slots:
     void writeInPlaceWhereTheFileCannotBeReplaced_data();
     void writeInPlaceWhereTheFileCannotBeReplaced();
     void largeWriteArrivesWhole();
+    void mayWriteOnlyARegularFileWithAWriteBitThatWeMayWrite_data();
+    void mayWriteOnlyARegularFileWithAWriteBitThatWeMayWrite();
     void changeSinceTheBaseIsTheStampOrWhileItIsFreshTheBytes_data();
     void changeSinceTheBaseIsTheStampOrWhileItIsFreshTheBytes();
 };
@@ -411,6 +413,49 @@ void TestFiles::largeWriteArrivesWhole()
     expected += QByteArray(3 << 20, 'z');
     writer.Commit();
     QCOMPARE(ReadWholeFile(name), expected);
+}
+
+void TestFiles::mayWriteOnlyARegularFileWithAWriteBitThatWeMayWrite_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("mayWrite");
+    QTest::newRow("private file") << "file" << 0600 << true;
+    QTest::newRow("group file") << "file" << 0660 << true;
+    QTest::newRow("read-only, even for root") << "file" << 0444 << false;
+    QTest::newRow("link to a writable file") << "link" << 0600 << true;
+    QTest::newRow("link to a read-only file") << "link" << 0444 << false;
+    QTest::newRow("link to nowhere") << "dangling" << 0600 << false;
+    QTest::newRow("folder") << "folder" << 0700 << false;
+    QTest::newRow("missing") << "missing" << 0600 << false;
+}
+
+// The check a save makes before it writes over a file, and the one that tells the store a
+// save of unchanged lines may write nothing.
+void TestFiles::mayWriteOnlyARegularFileWithAWriteBitThatWeMayWrite()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, mode);
+    QFETCH(bool, mayWrite);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Events.txt");
+    const QString target = kind == "file" ? name : dir.filePath("target");
+    if (kind == "file" || kind == "link")
+        WriteBytes(target, "x");
+    if (kind == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("Events.txt"));
+    if (kind == "link" || kind == "dangling")
+        QVERIFY(QFile::link(target, name));
+    if (kind == "file" || kind == "link")
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(mode)), 0);
+    QCOMPARE(MayWriteFile(name), mayWrite);
+    // The save refuses the same files, before it writes a byte.
+    if (kind == "file" || kind == "link" || kind == "folder") {
+        if (!mayWrite)
+            QVERIFY_THROWS_EXCEPTION(EFCreateError, TSafeWriter{name});
+        if (kind != "folder")
+            QCOMPARE(ReadBytes(target), QByteArray("x"));
+    }
 }
 
 void TestFiles::changeSinceTheBaseIsTheStampOrWhileItIsFreshTheBytes_data()
