@@ -21,19 +21,18 @@ std::string CannotUse(const std::string& folder, const char* from, int error)
            std::strerror(error) + "\n";
 }
 
-// mkdir -p, private to the user: XDG asks for 0700 on folders it has to create.
-bool MakeFolders(const std::string& folder)
+} // namespace
+
+bool MakeFolders(const std::string& folder, unsigned mode)
 {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(part.c_str(), mode_t(mode)) != 0 && errno != EEXIST)
             return false;
         if (slash == std::string::npos)
             return true;
     }
 }
-
-} // namespace
 
 std::string DefaultDiaryFolder()
 {

@@ -1,5 +1,7 @@
 #include "StateFolder.h"
 
+#include "DiaryFolder.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -18,13 +20,9 @@ bool MakePrivateFolder(const QString& path, QString* why)
     const QString clean = QDir::cleanPath(path);
     if (!clean.startsWith(u'/'))
         return refuse(QStringLiteral("it is not an absolute path"));
-    // XDG asks for 0700 on the folders it has to make; the parents are not checked, only made.
-    QString made;
-    for (const QString& part : clean.split(u'/', Qt::SkipEmptyParts)) {
-        made += u'/' + part;
-        if (::mkdir(QFile::encodeName(made).constData(), 0700) != 0 && errno != EEXIST)
-            return refuse(QString::fromLocal8Bit(std::strerror(errno)));
-    }
+    // The parents are not checked, only made.
+    if (!MakeFolders(QFile::encodeName(clean).toStdString()))
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
     struct stat st
     {
     };

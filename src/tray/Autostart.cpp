@@ -1,6 +1,7 @@
 #include "Autostart.h"
 
 #include "DayleafAppId.h"
+#include "DiaryFolder.h"
 #include "Exceptions.h"
 
 #include <QDir>
@@ -97,7 +98,8 @@ namespace {
 void WriteEntry(const QString& path, const QByteArray& text)
 {
     const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir))
+    // 0777 less the umask, as any program's folders in the user's configuration.
+    if (!MakeFolders(QFile::encodeName(dir).toStdString(), 0777) || !QFileInfo(dir).isDir())
         throw Exception(QStringLiteral("Cannot create folder %1").arg(dir));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

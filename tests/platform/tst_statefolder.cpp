@@ -1,10 +1,13 @@
+#include "DiaryFolder.h"
 #include "StateFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +30,62 @@ class TestStateFolder : public QObject
     Q_OBJECT
 
 private slots:
+    void foldersAreMadeOnTheWayWithTheirMode_data()
+    {
+        QTest::addColumn<QString>("there"); // made before, "file:" a file
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("made");
+        QTest::addColumn<int>("error");
+        QTest::newRow("all missing, private") << ""
+                                              << "a/b/c" << 0700 << true << 0;
+        QTest::newRow("all missing, open") << ""
+                                           << "a/b" << 0777 << true << 0;
+        QTest::newRow("parent there") << "a"
+                                      << "a/b" << 0700 << true << 0;
+        QTest::newRow("all there") << "a/b"
+                                   << "a/b" << 0700 << true << 0;
+        QTest::newRow("trailing slash") << ""
+                                        << "a/b/" << 0700 << true << 0;
+        QTest::newRow("a file on the way") << "file:a"
+                                           << "a/b" << 0700 << false << ENOTDIR;
+        // The chdir or open after it tells.
+        QTest::newRow("a file at the end") << "file:a"
+                                           << "a" << 0700 << true << 0;
+    }
+
+    void foldersAreMadeOnTheWayWithTheirMode()
+    {
+        QFETCH(QString, there);
+        QFETCH(QString, folder);
+        QFETCH(int, mode);
+        QFETCH(bool, made);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        if (there.startsWith("file:")) {
+            QFile file(dir.filePath(there.mid(5)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (!there.isEmpty()) {
+            QVERIFY(QDir(dir.path()).mkpath(there));
+        }
+        const mode_t old = ::umask(022);
+        errno = 0;
+        const bool result =
+            MakeFolders(QFile::encodeName(dir.filePath(folder)).toStdString(), unsigned(mode));
+        const int why = errno;
+        ::umask(old);
+        QCOMPARE(result, made);
+        if (!made) {
+            QCOMPARE(why, error);
+            return;
+        }
+        if (there.isEmpty()) {
+            for (QString part = QDir::cleanPath(folder); !part.isEmpty() && part != ".";
+                 part = QFileInfo(part).path())
+                QCOMPARE(ModeOf(dir.filePath(part)), mode_t(mode & ~022));
+        }
+    }
+
     void missingFolderIsMadePrivate()
     {
         QTemporaryDir dir;
