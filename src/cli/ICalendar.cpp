@@ -405,8 +405,7 @@ void ImportEvent(icalcomponent* event, TImport& import)
         ++count.Simplified;
     summary = EncodeTypedLine(QString::fromUtf8(summary), import.Encoding);
     // A line of non-ASCII UTF-8 may end the store's Windows-1252 for the lines after it.
-    const bool mayChangeEncoding =
-        import.Encoding == TTextEncoding::Windows1252 && !IsAscii(summary) && IsValidUtf8(summary);
+    const bool mayChangeEncoding = TypedEncodingWith(import.Encoding, summary) != import.Encoding;
     import.Pending.append({summary, date});
     if (mayChangeEncoding)
         import.AddPending();

@@ -87,10 +87,19 @@ QByteArray EncodeTypedLine(QStringView text, TTextEncoding fileEncoding)
 {
     // Not where its bytes there happen to be UTF-8: that would read back as other text.
     if (fileEncoding == TTextEncoding::Windows1252) {
-        if (auto bytes = EncodeText(text, fileEncoding);
-            bytes && (IsAscii(*bytes) || !IsValidUtf8(*bytes)))
+        if (auto bytes = EncodeText(text, fileEncoding); bytes && !EndsWindows1252(*bytes))
             return *bytes;
     }
     // Only a lone surrogate has no UTF-8 form; it gets the replacement character.
     return EncodeText(text, TTextEncoding::Utf8).value_or(text.toUtf8());
+}
+
+bool EndsWindows1252(QByteArrayView line)
+{
+    return !IsAscii(line) && IsValidUtf8(line);
+}
+
+TTextEncoding TypedEncodingWith(TTextEncoding fileEncoding, QByteArrayView line)
+{
+    return EndsWindows1252(line) ? TTextEncoding::Utf8 : fileEncoding;
 }

@@ -34,3 +34,7 @@ std::optional<QByteArray> EncodeText(QStringView text, TTextEncoding encoding);
 // A line the user typed: in Windows-1252 when the file is Windows-1252 alone and the line
 // reads back as typed there, else in UTF-8.
 QByteArray EncodeTypedLine(QStringView text, TTextEncoding fileEncoding);
+// A line of non-ASCII UTF-8: a file that holds one is no longer Windows-1252 alone.
+bool EndsWindows1252(QByteArrayView line);
+// The encoding typed lines take in a file that took fileEncoding, once line is in it.
+TTextEncoding TypedEncodingWith(TTextEncoding fileEncoding, QByteArrayView line);

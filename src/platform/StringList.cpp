@@ -260,9 +260,7 @@ void TStringList::NoteAdded(TLineRef ref)
     const QByteArrayView line = View(ref);
     if (FAllFast && FSorted && !Collation().FastEligible(line))
         FAllFast = false;
-    // A line of non-ASCII UTF-8 makes the list no longer Windows-1252 alone.
-    if (FEncoding == TTextEncoding::Windows1252 && !IsAscii(line) && IsValidUtf8(line))
-        FEncoding = TTextEncoding::Utf8;
+    FEncoding = TypedEncodingWith(FEncoding, line);
     LineAdded(line);
 }
 

@@ -82,8 +82,7 @@ template <typename Lines> TTextEncoding EncodingForNewLines(QByteArrayView data,
     if (IsValidUtf8(data))
         return TTextEncoding::Utf8;
     for (qsizetype i = 0; i < lines.Count(); ++i) {
-        const QByteArrayView line = lines.At(i);
-        if (!IsAscii(line) && IsValidUtf8(line))
+        if (EndsWindows1252(lines.At(i)))
             return TTextEncoding::Utf8;
     }
     return TTextEncoding::Windows1252;

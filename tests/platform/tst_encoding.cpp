@@ -15,6 +15,8 @@ private slots:
     void encodingRefusesWhatItCannotHold_data();
     void encodingRefusesWhatItCannotHold();
     void utf8KeepsByteOrderMark();
+    void typedLineFollowsTheFileWhileItReadsBackAsTyped_data();
+    void typedLineFollowsTheFileWhileItReadsBackAsTyped();
 };
 
 void TestEncoding::detectsStrictUtf8_data()
@@ -112,6 +114,40 @@ void TestEncoding::utf8KeepsByteOrderMark()
     const QString text = DecodeText(bytes, TTextEncoding::Utf8);
     QCOMPARE(text.size(), 3);
     QCOMPARE(EncodeText(text, TTextEncoding::Utf8).value(), bytes);
+}
+
+void TestEncoding::typedLineFollowsTheFileWhileItReadsBackAsTyped_data()
+{
+    QTest::addColumn<bool>("windows1252"); // the file's encoding before the line
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("stillWindows1252");
+    QTest::newRow("ASCII, Windows-1252 file") << true << "plain" << QByteArray("plain") << true;
+    QTest::newRow("ASCII, UTF-8 file") << false << "plain" << QByteArray("plain") << false;
+    QTest::newRow("e acute, Windows-1252 file")
+        << true << QString::fromUtf8("caf\u00e9") << QByteArray("caf\xe9") << true;
+    QTest::newRow("euro, Windows-1252 file")
+        << true << QString::fromUtf8("5 \u20ac") << QByteArray("5 \x80") << true;
+    QTest::newRow("e acute, UTF-8 file")
+        << false << QString::fromUtf8("caf\u00e9") << QByteArray("caf\xc3\xa9") << false;
+    // Its Windows-1252 bytes are UTF-8 and would read back as "é".
+    QTest::newRow("reads back as other text in Windows-1252")
+        << true << QString::fromUtf8("\u00c3\u00a9") << QByteArray("\xc3\x83\xc2\xa9") << false;
+    QTest::newRow("not in Windows-1252")
+        << true << QString::fromUtf8("\u65e5") << QByteArray("\xe6\x97\xa5") << false;
+}
+
+void TestEncoding::typedLineFollowsTheFileWhileItReadsBackAsTyped()
+{
+    QFETCH(bool, windows1252);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, stillWindows1252);
+    const TTextEncoding file = windows1252 ? TTextEncoding::Windows1252 : TTextEncoding::Utf8;
+    const QByteArray typed = EncodeTypedLine(text, file);
+    QCOMPARE(typed, bytes);
+    QCOMPARE(DecodeLine(typed), text);
+    QCOMPARE(TypedEncodingWith(file, typed) == TTextEncoding::Windows1252, stillWindows1252);
 }
 
 QTEST_APPLESS_MAIN(TestEncoding)

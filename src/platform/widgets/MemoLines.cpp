@@ -18,9 +18,7 @@ QByteArray TLineBytes::Encode(const QString& text, int n)
     if (filled != Filled.cend() && n < filled->size())
         return filled->at(n);
     QByteArray bytes = EncodeTypedLine(text, Typed);
-    // From the first UTF-8 line on, the file is no longer Windows-1252 alone.
-    if (!IsAscii(bytes) && IsValidUtf8(bytes))
-        Typed = TTextEncoding::Utf8;
+    Typed = TypedEncodingWith(Typed, bytes);
     return bytes;
 }
 
