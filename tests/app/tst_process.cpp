@@ -32,11 +32,12 @@ class TestProcess : public QObject
         process.start(QStringLiteral(DAYLEAF_BINARY), args);
         if (!process.waitForStarted())
             return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFileInfo::exists(filesDir + "/Notes.txt") && waited.elapsed() < 20000 &&
-               process.state() == QProcess::Running)
-            QTest::qWait(20);
+        (void)QTest::qWaitFor(
+            [&] {
+                return QFileInfo::exists(filesDir + "/Notes.txt") ||
+                       process.state() != QProcess::Running;
+            },
+            20000);
         return QFileInfo::exists(filesDir + "/Notes.txt");
     }
 

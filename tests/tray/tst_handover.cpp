@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -174,22 +173,21 @@ private slots:
     {
         for (int i = 0; i < 4; ++i)
             Launch(FDir->path());
-        QElapsedTimer waited;
-        waited.start();
         int running = 0;
-        while (waited.elapsed() < 20000) {
-            running = 0;
-            int endedWell = 0;
-            for (auto& process : FProcesses) {
-                if (process->state() != QProcess::NotRunning)
-                    ++running;
-                else if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0)
-                    ++endedWell;
-            }
-            if (running == 1 && endedWell == 3)
-                break;
-            QTest::qWait(50);
-        }
+        (void)QTest::qWaitFor(
+            [&] {
+                running = 0;
+                int endedWell = 0;
+                for (auto& process : FProcesses) {
+                    if (process->state() != QProcess::NotRunning)
+                        ++running;
+                    else if (process->exitStatus() == QProcess::NormalExit &&
+                             process->exitCode() == 0)
+                        ++endedWell;
+                }
+                return running == 1 && endedWell == 3;
+            },
+            20000);
         QCOMPARE(running, 1);
         QTest::qWait(300);
         int stillRunning = 0;
