@@ -1,17 +1,12 @@
 #include "DayLines.h"
 
 #include "EventLine.h"
-#include "LinkRule.h"
 #include "LoadLimit.h"
+#include "PlainFile.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -87,27 +82,13 @@ TDayScan ScanDayLines(const char* fileName, const char* date, std::vector<std::s
     // Non-blocking, so that a FIFO cannot hang the open. Anything but a regular file, and a
     // file larger than the store loads, is left to the store's load, which refuses it with
     // its message.
-    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    int fd = ::open(fileName, kFlags | O_NOFOLLOW);
-    if (fd < 0 && errno == ELOOP) {
-        // A link: followed only under the rule every reader of the diary keeps.
-        const char* slash = std::strrchr(fileName, '/');
-        const std::string folder = slash ? std::string(fileName, slash + 1) : ".";
-        struct stat link
-        {
-        }, in{};
-        if (::lstat(fileName, &link) != 0 || ::stat(folder.c_str(), &in) != 0 ||
-            !MayFollowLink(in, link))
-            return TDayScan::Failed;
-        fd = ::open(fileName, kFlags);
-    }
-    if (fd < 0)
-        return errno == ENOENT ? TDayScan::Missing : TDayScan::Failed;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxLoadBytes) {
-        ::close(fd);
+    int fd = -1;
+    switch (OpenPlainFile(fileName, kMaxLoadBytes, fd)) {
+    case TPlainOpen::Opened:
+        break;
+    case TPlainOpen::Missing:
+        return TDayScan::Missing;
+    case TPlainOpen::Failed:
         return TDayScan::Failed;
     }
     // Read in blocks, as grep does: into one page-aligned buffer at page-aligned offsets,
@@ -115,7 +96,7 @@ TDayScan ScanDayLines(const char* fileName, const char* date, std::vector<std::s
     constexpr size_t kBlock = 96 << 10;
     char* const block = static_cast<char*>(std::aligned_alloc(4096, kBlock));
     if (!block) {
-        ::close(fd);
+        ClosePlainFile(fd);
         return TDayScan::Failed;
     }
     std::string pending; // the unfinished last line of the blocks so far
@@ -123,10 +104,8 @@ TDayScan ScanDayLines(const char* fileName, const char* date, std::vector<std::s
     bool atStart = true;
     bool atEnd = false;
     while (!atEnd) {
-        const ssize_t got = ::read(fd, block, kBlock);
+        const long got = ReadPlainFile(fd, block, kBlock);
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
             result = TDayScan::Failed;
             break;
         }
@@ -170,8 +149,6 @@ TDayScan ScanDayLines(const char* fileName, const char* date, std::vector<std::s
         pending.assign(data + upTo, size - upTo);
     }
     std::free(block);
-    const int error = errno;
-    ::close(fd);
-    errno = error;
+    ClosePlainFile(fd);
     return result;
 }

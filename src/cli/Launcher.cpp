@@ -6,9 +6,11 @@
 #include "DayleafVersion.h"
 #include "DiaryFolder.h"
 #include "EventLine.h"
+#include "Folders.h"
+#include "Modules.h"
 #include "ShownText.h"
 
-#include <climits>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,25 +18,18 @@
 
 #include <vector>
 
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 // The path of one of Dayleaf's modules: beside this program in the build folder, else where
 // the installation put it; empty when neither has it. Found from this program's own file,
 // never from PATH or the environment.
-std::string ModulePath(const char* name, int mode)
+std::string ModulePath(const char* name)
 {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
+    const std::string dir = OwnProgramFolder();
+    if (dir.empty())
         return {};
-    std::string dir(self, static_cast<size_t>(length));
-    dir.erase(dir.rfind('/') + 1);
     for (const std::string& candidate : {dir + name, dir + DAYLEAF_PARTS_FROM_BIN "/" + name}) {
-        if (access(candidate.c_str(), mode) == 0)
+        if (IsReadable(candidate))
             return candidate;
     }
     return {};
@@ -44,13 +39,13 @@ std::string ModulePath(const char* name, int mode)
 // libraries.
 int RunCommand(int argc, char* args[], const TDiaryFolderRequest& folder)
 {
-    const std::string module = ModulePath("dayleaf-commands.so", R_OK);
-    void* handle = module.empty() ? nullptr : dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string module = ModulePath("dayleaf-commands.so");
+    void* handle = module.empty() ? nullptr : LoadModule(module, false);
     const auto run =
-        handle ? reinterpret_cast<TRunCommand>(dlsym(handle, "DayleafRunCommand")) : nullptr;
+        handle ? reinterpret_cast<TRunCommand>(ModuleSymbol(handle, "DayleafRunCommand")) : nullptr;
     if (!run) {
         std::fprintf(stderr, "dayleaf: cannot load the commands: %s\n",
-                     module.empty() ? "dayleaf-commands.so is missing" : dlerror());
+                     module.empty() ? "dayleaf-commands.so is missing" : ModuleError());
         return 1;
     }
     return run(argc, args, folder.Dir, folder.UserFolder);
@@ -77,16 +72,16 @@ int ListDayQuickly(int argc, char* args[], const TDiaryFolderRequest& folder)
         ParseDateArgument(args[1]).Kind != TDateArgumentKind::Date)
         return -1;
     // The commands enter the folder themselves; they must start from here.
-    const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int here = HoldCurrentFolder();
     if (here < 0)
         return -1;
     auto back = [here](int status) {
-        if (status < 0 && ::fchdir(here) != 0) {
+        if (status < 0 && !ReturnToFolder(here)) {
             std::fprintf(stderr, "dayleaf: cannot return to the current folder: %s\n",
                          std::strerror(errno));
             status = 1;
         }
-        ::close(here);
+        ReleaseFolder(here);
         return status;
     };
     if (!EnterDiaryFolder(folder).empty())
@@ -103,11 +98,12 @@ int ListDayQuickly(int argc, char* args[], const TDiaryFolderRequest& folder)
     if (lines.size() == 1)
         order[0] = 0;
     if (lines.size() > 1) {
-        const std::string module = ModulePath("dayleaf-order.so", R_OK);
-        void* handle = module.empty() ? nullptr : dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        const std::string module = ModulePath("dayleaf-order.so");
+        void* handle = module.empty() ? nullptr : LoadModule(module, false);
         const auto sort =
-            handle ? reinterpret_cast<TOrderAsciiLines>(dlsym(handle, "DayleafOrderAsciiLines"))
-                   : nullptr;
+            handle
+                ? reinterpret_cast<TOrderAsciiLines>(ModuleSymbol(handle, "DayleafOrderAsciiLines"))
+                : nullptr;
         if (!sort)
             return back(-1);
         std::vector<const char*> texts;
@@ -170,16 +166,16 @@ int main(int argc, char* argv[])
             return 0;
         }
     }
-    const std::string module = ModulePath("dayleaf-window.so", R_OK);
+    const std::string module = ModulePath("dayleaf-window.so");
     // Global, as if the window were this program's own: Qt and the libraries it loads may
     // look symbols up that way.
-    void* handle = module.empty() ? nullptr : dlopen(module.c_str(), RTLD_NOW | RTLD_GLOBAL);
-    const auto run = handle
-                         ? reinterpret_cast<int (*)(int, char**)>(dlsym(handle, "DayleafRunWindow"))
-                         : nullptr;
+    void* handle = module.empty() ? nullptr : LoadModule(module, true);
+    const auto run =
+        handle ? reinterpret_cast<int (*)(int, char**)>(ModuleSymbol(handle, "DayleafRunWindow"))
+               : nullptr;
     if (!run) {
         std::fprintf(stderr, "dayleaf: cannot load the window: %s\n",
-                     module.empty() ? "dayleaf-window.so is missing" : dlerror());
+                     module.empty() ? "dayleaf-window.so is missing" : ModuleError());
         return 1;
     }
     return run(argc, argv);

@@ -1,11 +1,10 @@
 #include "DiaryFolder.h"
 
+#include "Folders.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -23,17 +22,6 @@ std::string CannotUse(const std::string& folder, const char* from, int error)
 
 } // namespace
 
-bool MakeFolders(const std::string& folder, unsigned mode)
-{
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), mode_t(mode)) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            return true;
-    }
-}
-
 std::string DefaultDiaryFolder()
 {
     // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directories say.
@@ -50,7 +38,7 @@ std::string DefaultDiaryFolder()
 std::string EnterDiaryFolder(const TDiaryFolderRequest& request)
 {
     if (request.Dir) {
-        if (::chdir(request.Dir) != 0)
+        if (!EnterFolder(request.Dir))
             return CannotUse(request.Dir, "", errno);
         return "";
     }
@@ -58,7 +46,7 @@ std::string EnterDiaryFolder(const TDiaryFolderRequest& request)
     // menu has nowhere to show why it did not open.
     const std::string fromEnvironment = Environment("DAYLEAF_DIR");
     if (!fromEnvironment.empty()) {
-        if (!MakeFolders(fromEnvironment) || ::chdir(fromEnvironment.c_str()) != 0)
+        if (!MakeFolders(fromEnvironment) || !EnterFolder(fromEnvironment.c_str()))
             return CannotUse(fromEnvironment, " (DAYLEAF_DIR)", errno);
         return "";
     }
@@ -67,7 +55,7 @@ std::string EnterDiaryFolder(const TDiaryFolderRequest& request)
     const std::string folder = DefaultDiaryFolder();
     if (folder.empty())
         return "dayleaf: no diary folder: HOME is not set; use --dir DIR or set DAYLEAF_DIR\n";
-    if (!MakeFolders(folder) || ::chdir(folder.c_str()) != 0)
+    if (!MakeFolders(folder) || !EnterFolder(folder.c_str()))
         return CannotUse(folder, "", errno);
     return "";
 }

@@ -10,12 +10,6 @@ struct TDiaryFolderRequest
     bool UserFolder = false;   // --diary-folder: $DAYLEAF_DIR, else the XDG data folder
 };
 
-// mkdir -p: each missing folder on the way is made with mode (less the umask), 0700 as XDG
-// asks for the folders it has to make. True when every part is there, whatever it is (the
-// chdir or open that follows says when it is no folder); false, errno set, when one cannot
-// be made. The one folder maker of the program, the launcher's included: no Qt.
-bool MakeFolders(const std::string& folder, unsigned mode = 0700);
-
 // The user's own diary folder when DAYLEAF_DIR is not set: $XDG_DATA_HOME/dayleaf, or
 // $HOME/.local/share/dayleaf. Empty when neither variable gives an absolute folder.
 std::string DefaultDiaryFolder();

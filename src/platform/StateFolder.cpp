@@ -1,6 +1,6 @@
 #include "StateFolder.h"
 
-#include "DiaryFolder.h"
+#include "Folders.h"
 
 #include <QDir>
 #include <QFile>

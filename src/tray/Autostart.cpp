@@ -1,8 +1,8 @@
 #include "Autostart.h"
 
 #include "DayleafAppId.h"
-#include "DiaryFolder.h"
 #include "Exceptions.h"
+#include "Folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// Loading the program's own modules, no Qt: the dayleaf program uses it before any library
+// of Qt is mapped.
+
+// The folder of this program's own file, with its trailing slash, as the kernel names it
+// (never PATH or the environment); empty when it cannot be read.
+std::string OwnProgramFolder();
+
+// True when path names a file this process may read.
+bool IsReadable(const std::string& path);
+
+// Loads the module at path with all its symbols bound now, its symbols private to it or
+// (global) open to the libraries loaded after it. Null when it cannot be loaded.
+void* LoadModule(const std::string& path, bool global);
+
+// A symbol of a loaded module; null when it has none.
+void* ModuleSymbol(void* module, const char* name);
+
+// Why the last load or look-up failed.
+const char* ModuleError();
