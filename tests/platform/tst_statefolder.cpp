@@ -1,4 +1,4 @@
-#include "DiaryFolder.h"
+#include "Folders.h"
 #include "StateFolder.h"
 
 #include <QDir>
