@@ -7,8 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 bool MakePrivateFolder(const QString& path, QString* why)
 {
@@ -23,20 +21,22 @@ bool MakePrivateFolder(const QString& path, QString* why)
     // The parents are not checked, only made.
     if (!MakeFolders(QFile::encodeName(clean).toStdString()))
         return refuse(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat st
-    {
-    };
-    if (::lstat(QFile::encodeName(clean).constData(), &st) != 0)
+    unsigned owner = 0;
+    switch (CheckOwnFolder(QFile::encodeName(clean).constData(), owner)) {
+    case TOwnFolder::Fine:
+        return true;
+    case TOwnFolder::Unreadable:
         return refuse(QString::fromLocal8Bit(std::strerror(errno)));
-    if (S_ISLNK(st.st_mode))
+    case TOwnFolder::Link:
         return refuse(QStringLiteral("it is a symbolic link"));
-    if (!S_ISDIR(st.st_mode))
+    case TOwnFolder::NotFolder:
         return refuse(QStringLiteral("it is not a folder"));
-    if (st.st_uid != ::geteuid())
-        return refuse(QStringLiteral("it belongs to another user (uid %1)").arg(st.st_uid));
-    if (st.st_mode & (S_IWGRP | S_IWOTH))
+    case TOwnFolder::OtherUser:
+        return refuse(QStringLiteral("it belongs to another user (uid %1)").arg(owner));
+    case TOwnFolder::OthersWrite:
         return refuse(QStringLiteral("others may write to it"));
-    return true;
+    }
+    return false;
 }
 
 QString StateFolderPath()

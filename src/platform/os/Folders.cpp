@@ -17,6 +17,25 @@ bool MakeFolders(const std::string& folder, unsigned mode)
     }
 }
 
+TOwnFolder CheckOwnFolder(const char* path, unsigned& owner)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(path, &st) != 0)
+        return TOwnFolder::Unreadable;
+    if (S_ISLNK(st.st_mode))
+        return TOwnFolder::Link;
+    if (!S_ISDIR(st.st_mode))
+        return TOwnFolder::NotFolder;
+    owner = st.st_uid;
+    if (st.st_uid != ::geteuid())
+        return TOwnFolder::OtherUser;
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return TOwnFolder::OthersWrite;
+    return TOwnFolder::Fine;
+}
+
 bool EnterFolder(const char* folder)
 {
     return ::chdir(folder) == 0;

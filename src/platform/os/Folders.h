@@ -11,6 +11,18 @@
 // be made. The one folder maker of the program, the launcher's included: no Qt.
 bool MakeFolders(const std::string& folder, unsigned mode = 0700);
 
+// What lstat says of path as a folder only this user may change.
+enum class TOwnFolder
+{
+    Fine,
+    Unreadable, // errno says why
+    Link,
+    NotFolder,
+    OtherUser,   // owner set to its owner
+    OthersWrite, // its group or others may write to it
+};
+TOwnFolder CheckOwnFolder(const char* path, unsigned& owner);
+
 // Makes folder the current folder.
 bool EnterFolder(const char* folder);
 
