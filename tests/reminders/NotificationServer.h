@@ -2,9 +2,12 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QtGlobal>
+
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <algorithm>
 
 // A notification server for the tests, on a connection of its own to the private bus: it
 // records every Notify and can send ActionInvoked and NotificationClosed.
@@ -61,4 +64,44 @@ public slots:
 
 private:
     QDBusConnection FBus{QString()};
+};
+
+// Collects what the program says on standard error ("dayleaf: ..."), from its making until
+// Stop or its end.
+class TProgramWarnings
+{
+public:
+    TProgramWarnings()
+    {
+        Said().clear();
+        FBefore =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+                if (text.startsWith("dayleaf:"))
+                    Said() << text;
+            });
+    }
+    ~TProgramWarnings() { Stop(); }
+    TProgramWarnings(const TProgramWarnings&) = delete;
+    TProgramWarnings& operator=(const TProgramWarnings&) = delete;
+
+    void Stop()
+    {
+        if (FBefore)
+            qInstallMessageHandler(FBefore);
+        FBefore = nullptr;
+    }
+    const QStringList& Lines() const { return Said(); }
+    qsizetype Count(const QString& part) const
+    {
+        return std::count_if(Said().begin(), Said().end(),
+                             [&](const QString& line) { return line.contains(part); });
+    }
+
+private:
+    static QStringList& Said()
+    {
+        static QStringList said;
+        return said;
+    }
+    QtMessageHandler FBefore = nullptr;
 };

@@ -101,16 +101,11 @@ private slots:
     {
         QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(
             "org.freedesktop.Notifications"));
-        static int said = 0;
-        const QtMessageHandler before =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-                if (text.contains("no notification server"))
-                    ++said;
-            });
+        TProgramWarnings said;
         TNotifier notifier;
         notifier.Send(Appointment());
         notifier.Send(Appointment());
-        QTRY_COMPARE(said, 1);
+        QTRY_COMPARE(said.Count("no notification server"), 1);
         notifier.Send(Appointment());
         notifier.Send(Appointment());
         // A server that comes later gets the next reminder; nothing more was said.
@@ -124,8 +119,8 @@ private slots:
                 return false;
             }(),
             5000);
-        QCOMPARE(said, 1);
-        qInstallMessageHandler(before);
+        QCOMPARE(said.Count("no notification server"), 1);
+        said.Stop();
         server.Stop();
     }
 };

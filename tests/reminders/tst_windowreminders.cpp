@@ -228,19 +228,14 @@ private slots:
             QVERIFY(QDir().mkpath(FConfig->path() + "/dayleaf"));
             WriteBytes(TWindowReminders::SettingsFileName(), settings);
         }
-        static QStringList warnings;
-        warnings.clear();
-        const QtMessageHandler before =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-                if (text.startsWith("dayleaf:"))
-                    warnings << text;
-            });
+        TProgramWarnings program;
         SetNow(Thursday(), 9, 0);
         StartWindow();
         // Whatever started the day is told before the next day's digest.
         SetNow(IncDay(Thursday(), 1), 0, 0);
         FForm->TodayChanged();
-        qInstallMessageHandler(before);
+        program.Stop();
+        const QStringList& warnings = program.Lines();
         const bool on = !told.isEmpty();
         QCOMPARE(RemindMe()->isChecked(), on);
         if (on) {
@@ -299,17 +294,11 @@ private slots:
         FServer.reset();
         QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(
             "org.freedesktop.Notifications"));
-        static QStringList warnings;
-        warnings.clear();
-        const QtMessageHandler before =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-                if (text.startsWith("dayleaf:"))
-                    warnings << text;
-            });
+        TProgramWarnings program;
         SetNow(Thursday(), 9, 25);
         StartWindow();
-        QTRY_COMPARE(warnings.size(), 1);
-        QVERIFY(warnings[0].contains("no notification server"));
+        QTRY_COMPARE(program.Lines().size(), 1);
+        QVERIFY(program.Lines()[0].contains("no notification server"));
         // More to tell, and the window works on.
         SetNow(Thursday(), 10, 50);
         FForm->Reminders()->ClockChecked();
@@ -324,8 +313,8 @@ private slots:
         SetNow(IncDay(Thursday(), 1), 0, 0);
         FForm->TodayChanged();
         QTRY_VERIFY(Told().contains("Today, Friday 18 December 2026|Market"));
-        qInstallMessageHandler(before);
-        QCOMPARE(warnings.size(), 1);
+        program.Stop();
+        QCOMPARE(program.Lines().size(), 1);
     }
 
     // The program itself under a running clock that faketime starts just before a warning's
