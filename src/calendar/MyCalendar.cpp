@@ -4,8 +4,12 @@
 #include "DateText.h"
 #include "Exceptions.h"
 
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPolygon>
 #include <QRect>
 #include <QScopedValueRollback>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -210,10 +214,28 @@ QString TMyCalendar::CellAccessibleName(int col, int row) const
 QString TMyCalendar::CellAccessibleDescription(int col, int row) const
 {
     const int day = CellDay(col, row);
-    if (day == 0 || !OnCellMark)
+    if (day == 0)
         return {};
-    return DayMarkDescription(
-        OnCellMark(const_cast<TMyCalendar*>(this), EncodeDate(Year(), Month(), day)));
+    QStringList parts;
+    if (OnCellMark) {
+        const QString mark = DayMarkDescription(
+            OnCellMark(const_cast<TMyCalendar*>(this), EncodeDate(Year(), Month(), day)));
+        if (!mark.isEmpty())
+            parts << mark;
+    }
+    if (const int subscribed = SubscribedCount(day); subscribed > 0)
+        parts << (subscribed == 1
+                      ? QCoreApplication::translate("TMyCalendar", "1 subscribed event")
+                      : QCoreApplication::translate("TMyCalendar", "%1 subscribed events")
+                            .arg(subscribed));
+    return parts.join(QStringLiteral(", "));
+}
+
+int TMyCalendar::SubscribedCount(int day) const
+{
+    if (!OnCellSubscribed)
+        return 0;
+    return OnCellSubscribed(const_cast<TMyCalendar*>(this), EncodeDate(Year(), Month(), day));
 }
 
 bool TMyCalendar::CellFocusable(int col, int row) const
@@ -239,6 +261,18 @@ void TMyCalendar::DrawCell(int col, int row, const QRect& rect, TGridDrawState /
     const int x = rect.left() + (rect.width() - canvas.TextWidth(text)) / 2;
     const int y = rect.top() + (rect.height() - canvas.TextHeight(text)) / 2;
     canvas.TextRect(rect, x, y, text);
+    if (day > 0 && SubscribedCount(day) > 0) {
+        // In the text's colour, which reads on every background the cell may have.
+        const int size = std::max(3, rect.height() / 3);
+        const QPoint corner = rect.topRight();
+        const QPolygon triangle{corner, corner - QPoint(size, 0), corner + QPoint(0, size)};
+        QPainter& painter = canvas.Painter();
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ColorToQColor(canvas.FontColor(), canvas.Palette()));
+        painter.drawPolygon(triangle);
+        painter.restore();
+    }
 }
 
 bool TMyCalendar::SelectCell(int col, int row)

@@ -12,6 +12,9 @@
 using TOnCellColor = std::function<void(QObject* sender, TDateTime date, TColor& color)>;
 // Asked what sets a day apart, for what a screen reader says of its cell.
 using TOnCellMark = std::function<TDayMark(QObject* sender, TDateTime date)>;
+// Asked how many events of other calendars a day has: a day with any gets a small corner
+// mark, which leaves the cell's colour to the diary's own events.
+using TOnCellSubscribed = std::function<int(QObject* sender, TDateTime date)>;
 
 // A month grid: a header row of day labels over six week rows of day numbers. It always shows
 // the month of its selected date and keeps the cursor cell on the selected day.
@@ -63,6 +66,7 @@ public:
 
     TOnCellColor OnCellColor;
     TOnCellMark OnCellMark;
+    TOnCellSubscribed OnCellSubscribed;
 
 signals:
     // After every change of the selected date or of the first day of the week.
@@ -87,4 +91,5 @@ protected:
 
 private:
     int DayNumber(int col, int row) const;
+    int SubscribedCount(int day) const;
 };
