@@ -27,6 +27,7 @@ public:
     // Shows, restores, raises and activates the owner window.
     void RestoreApplication();
     void SetToolTip(const QString& text);
+    QString ToolTip() const { return FToolTip; }
     // Ticks "Remind me" without telling anyone; the owner keeps the setting.
     void SetRemindMe(bool on);
 

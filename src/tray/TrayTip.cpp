@@ -19,7 +19,7 @@ QString Shortened(const QString& line)
 
 } // namespace
 
-QString TrayTipText(TDateTime today, const QStringList& events)
+QString TrayTipText(TDateTime today, const QStringList& events, const QStringList& problems)
 {
     std::uint16_t year, month, day;
     DecodeDate(today, year, month, day);
@@ -32,5 +32,7 @@ QString TrayTipText(TDateTime today, const QStringList& events)
         lines << Shortened(events[i]);
     if (events.size() > kShownEvents)
         lines << QStringLiteral("and %1 more").arg(events.size() - kShownEvents);
+    for (const QString& problem : problems)
+        lines << Shortened(problem);
     return lines.join(u'\n');
 }

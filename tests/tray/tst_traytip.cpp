@@ -34,6 +34,32 @@ private slots:
         QCOMPARE(TrayTipText(EncodeDate(2026, 12, 16), events), tip);
     }
 
+    // A subscription that cannot be refreshed is told after the events, however many.
+    void tipEndsWithEachProblem_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("problems");
+        QTest::addColumn<QString>("tip");
+        const QString day = QStringLiteral("Wednesday, 16 December 2026\n");
+        QTest::newRow("no events") << QStringList() << QStringList{"Work: offline"}
+                                   << day + "No events today\nWork: offline";
+        QTest::newRow("after the count of the rest")
+            << QStringList{"a", "b", "c", "d", "e", "f"}
+            << QStringList{"Work: offline", "Club: 404"}
+            << day + "a\nb\nc\nd\ne\nand 1 more\nWork: offline\nClub: 404";
+        QTest::newRow("long problem shortened")
+            << QStringList{"a"} << QStringList{QString(61, u'p')}
+            << day + "a\n" + QString(59, u'p') + QChar(0x2026);
+    }
+
+    void tipEndsWithEachProblem()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, problems);
+        QFETCH(QString, tip);
+        QCOMPARE(TrayTipText(EncodeDate(2026, 12, 16), events, problems), tip);
+    }
+
     void theDateIsInEnglishWhateverTheLocale()
     {
         QLocale::setDefault(QLocale(QLocale::German));
