@@ -8,7 +8,7 @@
 #include "SessionEnd.h"
 #include "SingleInstance.h"
 #include "Tray.h"
-#include "WindowReminders.h"
+#include "WindowFeeds.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,8 +22,9 @@
 
 namespace {
 
-// Long enough for the first map and paint to be done before the bus is spoken to.
-constexpr int kRemindersAfterStartMs = 1000;
+// Long enough for the first map and paint to be done before the bus is spoken to or the
+// feed reader's libraries are mapped.
+constexpr int kAfterStartMs = 1000;
 
 // Qt's own options that take a value; QApplication removes them from the arguments.
 bool IsQtOptionWithValue(const char* arg)
@@ -151,9 +152,11 @@ extern "C" __attribute__((visibility("default"))) int DayleafRunWindow(int argc,
         form.show();
     else if (!QSystemTrayIcon::isSystemTrayAvailable())
         form.showMinimized(); // no notification area: a window that can still be found
-    // Once the window is up (or in the tray): the notification server is asked nothing on
-    // the way to the first map.
-    QTimer::singleShot(kRemindersAfterStartMs, form.Reminders(), &TWindowReminders::Start);
+    // This very program refreshes the subscribed calendars, never one found through PATH.
+    form.Feeds()->SetRefreshProgram(QCoreApplication::applicationFilePath());
+    // Once the window is up (or in the tray): neither the notification server nor the
+    // subscribed calendars are asked on the way to the first map.
+    QTimer::singleShot(kAfterStartMs, &form, &TMainForm::StartAfterShown);
 
     return QApplication::exec();
 }

@@ -18,12 +18,14 @@
 #include "StringList.h"
 #include "Tray.h"
 #include "TrayTip.h"
+#include "WindowFeeds.h"
 #include "WindowReminders.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -49,6 +51,7 @@ TMainForm::TMainForm(QWidget* parent, TPreload* preload)
       FPreload(preload)
 {
     BuildForm();
+    MakeFeeds();
     FNotesPad = std::make_unique<TNotesPad>(NotesMemo, FFiles, this);
     HookEvents();
     FormCreate(this);
@@ -59,6 +62,9 @@ TMainForm::TMainForm(QWidget* parent, TPreload* preload)
     FReminders = new TWindowReminders(this, [this](TDateTime date, TStrings& texts) {
         if (FEvents)
             FEvents->GetEvents(texts, date);
+        // After the diary's own; a timed one reads as an appointment ("09:30 [Work] ...").
+        for (const QString& text : SubscribedTexts(date))
+            texts.Add(text.toUtf8());
     });
     connect(FDayWatch, &TDayWatch::Checked, FReminders, &TWindowReminders::ClockChecked);
     // From the event loop: the first map need not wait for the watches.
@@ -144,6 +150,8 @@ void TMainForm::Calendar1Change(QObject*)
         }
     }
     FEventsBinding->Show(Calendar1->SelectedDate());
+    ShowFeedDays();
+    ShowSubscribedDay();
     // Named before it takes the focus, so the new date is what a screen reader says.
     UpdateAccessibleNames();
     if (isActiveWindow())
@@ -171,7 +179,8 @@ void TMainForm::UpdateTrayTip()
     QStringList texts;
     for (int i = 0; i < today.Count(); ++i)
         texts << DecodeLine(today.Get(i));
-    Tray1->SetToolTip(TrayTipText(Date(), texts));
+    texts << SubscribedTexts(Date());
+    Tray1->SetToolTip(TrayTipText(Date(), texts, FFeeds->Read().Problems));
     if (FReminders)
         FReminders->StoreChanged();
 }
@@ -237,6 +246,10 @@ void TMainForm::UpdateAccessibleNames()
     SetAccessibleName(FlipButton, FlipButton->text() == QLatin1String("+")
                                       ? QStringLiteral("Show notes")
                                       : QStringLiteral("Hide notes"));
+    if (SubscribedList)
+        SetAccessibleName(SubscribedList,
+                          QCoreApplication::translate("TMainForm", "Subscribed events for %1")
+                              .arg(LongDateText(Calendar1->SelectedDate())));
 }
 
 void TMainForm::Calendar1CellColor(QObject*, TDateTime date, TColor& color)
@@ -338,6 +351,7 @@ void TMainForm::TodayChanged()
 {
     // The today mark is worked out while painting.
     Calendar1->update();
+    ShowFeedDays();
     UpdateTrayTip();
     FReminders->TodayChanged();
 }

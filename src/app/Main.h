@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -27,6 +28,7 @@ class TPreload;
 class TEventsBinding;
 class TNotesPad;
 class TWindowReminders;
+class TWindowFeeds;
 
 // The main window: the month grid, the selected day's events, the notes pad.
 class TMainForm : public QWidget
@@ -67,6 +69,13 @@ public:
     void TodayChanged();
     // Told what is due from when they are started (after the window is shown).
     TWindowReminders* Reminders() const { return FReminders; }
+    // The subscribed calendars, read from when they are started (after the window is shown).
+    TWindowFeeds* Feeds() const { return FFeeds; }
+    // Starts reading the subscribed calendars, then the reminders, so that the day's first
+    // reminder holds the subscribed events too.
+    void StartAfterShown();
+    // The height the list of subscribed events adds below the events memo.
+    static constexpr int SubscribedHeight = 74;
 
     // Controls, named as the window names them (also their object names).
     QLabel* Label1;
@@ -79,6 +88,9 @@ public:
     QPlainTextEdit* NotesMemo;
     QLabel* Label4;
     QPushButton* FlipButton;
+    // Made, with its label, once the diary is known to have subscriptions.
+    QLabel* Label5 = nullptr;
+    QListWidget* SubscribedList = nullptr;
     TTray* Tray1;
     TSpinButton* SpinButton1;
 
@@ -107,6 +119,17 @@ private:
     TDayMark DayMark(TDateTime date) const;
     // The names that follow the date and the layout, for screen readers.
     void UpdateAccessibleNames();
+
+    // The subscribed calendars (MainFeeds.cpp).
+    void MakeFeeds();
+    void FeedsChanged();
+    // Reads the month shown and today.
+    void ShowFeedDays();
+    // The selected day's subscribed events into their list.
+    void ShowSubscribedDay();
+    void MakeSubscribedList();
+    // The subscribed events of a day as the tray, the reminders and the list show them.
+    QStringList SubscribedTexts(TDateTime date) const;
 
     // The window's settings and controls, in the order the window builds them (MainLayout.cpp).
     void BuildForm();
@@ -143,4 +166,5 @@ private:
     TDiaryWatcher* FWatcher = nullptr;
     TDayWatch* FDayWatch = nullptr;
     TWindowReminders* FReminders = nullptr;
+    TWindowFeeds* FFeeds = nullptr;
 };

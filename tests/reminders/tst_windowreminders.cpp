@@ -1,3 +1,4 @@
+#include "FakeFeeds.h"
 #include "Main.h"
 #include "MyCalendar.h"
 #include "NotificationServer.h"
@@ -177,6 +178,26 @@ private slots:
         FForm->TodayChanged();
         QTRY_COMPARE(FServer->Calls.size(), 6);
         QCOMPARE(Told().last(), "Today, Friday 18 December 2026|Market");
+    }
+
+    // Started as the program starts them: once the subscribed calendars are read.
+    void subscribedEventsAreInTheDigestAndTimedOnesAreWarnedOf()
+    {
+        TFakeFeeds feeds;
+        feeds.Events = {{Thursday(), -1, "Holidays", "Pie day"},
+                        {Thursday(), 9 * 60 + 40, "Work", "Standup"}};
+        SetNow(Thursday(), 9, 35);
+        FForm = std::make_unique<TMainForm>();
+        FForm->Reminders()->SetClock([this] { return FNow; });
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        FForm->Feeds()->SetReader(feeds.Reader());
+        FForm->StartAfterShown();
+        QTRY_COMPARE(FServer->Calls.size(), 2);
+        QCOMPARE(Told(), QStringList({"Today, Thursday 17 December 2026|*Ann's birthday\n"
+                                      "09:30 Dentist\n11:00 Call Ann\nBins out\n"
+                                      "[Holidays] Pie day\n09:40 [Work] Standup",
+                                      "09:40 [Work] Standup|In 5 minutes"}));
     }
 
     void theDefaultActionShowsTheWindowOnThatDay()

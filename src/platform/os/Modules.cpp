@@ -16,6 +16,19 @@ std::string OwnProgramFolder()
     return dir;
 }
 
+std::string FolderOfCode(const void* address)
+{
+    Dl_info info{};
+    if (::dladdr(address, &info) == 0 || !info.dli_fname)
+        return {};
+    std::string dir(info.dli_fname);
+    const size_t slash = dir.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    dir.erase(slash + 1);
+    return dir;
+}
+
 bool IsReadable(const std::string& path)
 {
     return ::access(path.c_str(), R_OK) == 0;

@@ -9,6 +9,10 @@
 // (never PATH or the environment); empty when it cannot be read.
 std::string OwnProgramFolder();
 
+// The folder, with its trailing slash, of the loaded file (program or module) whose code
+// holds address; empty when none does.
+std::string FolderOfCode(const void* address);
+
 // True when path names a file this process may read.
 bool IsReadable(const std::string& path);
 
