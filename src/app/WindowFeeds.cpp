@@ -171,7 +171,6 @@ void TWindowFeeds::StartReading()
                 TFeedsRead day;
                 FReader(folder, today, today, day);
                 read.Events.insert(read.Events.end(), day.Events.begin(), day.Events.end());
-                std::sort(read.Events.begin(), read.Events.end(), EventBefore);
                 for (const QString& problem : std::as_const(day.Problems)) {
                     if (!read.Problems.contains(problem))
                         read.Problems << problem;
@@ -180,6 +179,8 @@ void TWindowFeeds::StartReading()
         } catch (const std::exception& error) {
             read.Problems << QString::fromUtf8(error.what());
         }
+        // The marks look a day up by halves.
+        std::sort(read.Events.begin(), read.Events.end(), EventBefore);
         QMetaObject::invokeMethod(
             this, [this, read] { TakeRead(read); }, Qt::QueuedConnection);
     });
@@ -261,6 +262,8 @@ void TWindowFeeds::FolderChanged(const QString& path)
         if (stamp == FListStamp)
             return;
         FListStamp = stamp;
+        // A first subscription made the copies' folder too.
+        WatchCache();
     }
     if (!FSettle->isActive())
         FSettle->start();

@@ -160,6 +160,18 @@ private slots:
         QCOMPARE(cell->text(QAccessible::Description), description);
     }
 
+    // The module promises its order; the marks must not depend on it.
+    void eventsInAnyOrderAreAllMarked()
+    {
+        std::reverse(FFeeds.Events.begin(), FFeeds.Events.end());
+        QVERIFY(StartWithFeeds());
+        Calendar()->SetDay(17);
+        for (int day : {10, 11, 12, 14})
+            QVERIFY2(Marked(day), qPrintable(QString::number(day)));
+        ClickDay(11);
+        QCOMPARE(Listed(), QStringList({"[Holidays] Bank holiday", "09:30 [Work] Standup"}));
+    }
+
     void theSelectedDaysSubscribedEventsAreListedReadOnly_data()
     {
         QTest::addColumn<int>("day");
