@@ -1,10 +1,12 @@
 #include "ICalendar.h"
 
+#include "CalendarZones.h"
 #include "DayleafVersion.h"
 #include "Encoding.h"
 #include "EventLine.h"
 #include "Events.h"
 #include "Exceptions.h"
+#include "ICalendarReader.h"
 #include "StrUtils.h"
 
 #include <QCryptographicHash>
@@ -13,35 +15,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <utility>
 
 namespace {
-
-struct TComponentFree
-{
-    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
-};
-using TComponent = std::unique_ptr<icalcomponent, TComponentFree>;
-
-} // namespace
-
-namespace {
-
-// Control characters but the tab become blanks, both ways: iCalendar text holds none, and
-// libical drops some (a backspace) as it writes. True when there was one.
-bool BlankControls(QByteArray& text)
-{
-    bool any = false;
-    for (char& c : text) {
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f') {
-            c = ' ';
-            any = true;
-        }
-    }
-    return any;
-}
 
 // A diary text in UTF-8, as the export writes it.
 QByteArray Utf8Text(QByteArrayView text)
@@ -160,98 +137,6 @@ bool PlainYearly(const icalrecurrencetype& rule, const icaltimetype& start)
            only(rule.by_month_day, start.day);
 }
 
-bool SameName(QByteArrayView a, QByteArrayView b)
-{
-    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
-}
-
-// The file's content lines, unfolded as libical's own reader unfolds them: LF ends a line
-// (with a CR before it), a line starting with a blank or a tab continues the one before
-// (unless that one was an LF alone), and a NUL ends the data. Each line is found by one
-// look at its own bytes: libical's reader of a string searches the rest of the text again
-// for every 80 bytes it hands out, which is quadratic in a long line.
-class TContentLines
-{
-public:
-    TContentLines(QByteArrayView data, qsizetype limit)
-        : FData(data.first(qsizetype(qstrnlen(data.data(), size_t(data.size()))))), FLimit(limit)
-    {
-    }
-
-    // The next line without its line end; false at the end of the data. Throws Exception for
-    // a line of more than the limit's bytes, before copying it.
-    bool Next(QByteArray& line)
-    {
-        line.clear();
-        if (FAt >= FData.size())
-            return false;
-        FFirstLine = FLineNumber;
-        for (;;) {
-            const qsizetype lf = FData.indexOf('\n', FAt);
-            const qsizetype end = lf < 0 ? FData.size() : lf;
-            const bool crLf = lf > FAt && FData[lf - 1] == '\r';
-            if (line.size() + (end - FAt) - crLf > FLimit) {
-                throw Exception(QStringLiteral("line %1 holds a property of more than %2 bytes")
-                                    .arg(FFirstLine)
-                                    .arg(FLimit));
-            }
-            line.append(FData.sliced(FAt, end - FAt));
-            FAt = end;
-            if (lf < 0)
-                break;
-            ++FAt;
-            ++FLineNumber;
-            // libical joins the next line only onto one that held more than its LF.
-            const bool joinable = !line.isEmpty();
-            if (line.endsWith('\r'))
-                line.chop(1);
-            if (!joinable || FAt >= FData.size() || (FData[FAt] != ' ' && FData[FAt] != '\t'))
-                break;
-            ++FAt; // the blank or tab that marks the continuation
-        }
-        return true;
-    }
-
-    // Where the last line returned starts, counting from 1.
-    qsizetype LineNumber() const { return FFirstLine; }
-
-private:
-    QByteArrayView FData;
-    qsizetype FLimit;
-    qsizetype FAt = 0;
-    qsizetype FLineNumber = 1;
-    qsizetype FFirstLine = 1;
-};
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Whether libical takes the line as the begin (+1) or end (-1) of a component: its name,
-// up to the first ';' or ':', is BEGIN or END with trailing blanks dropped.
-int ComponentMark(QByteArrayView line)
-{
-    for (const auto& [word, mark] : {std::pair<QByteArrayView, int>{"BEGIN", 1}, {"END", -1}}) {
-        if (line.size() <= word.size() || !SameName(line.first(word.size()), word))
-            continue;
-        qsizetype i = word.size();
-        while (i < line.size() && IsBlank(line[i]))
-            ++i;
-        if (i < line.size() && (line[i] == ';' || line[i] == ':'))
-            return mark;
-    }
-    return 0;
-}
-
-// libical drops a line's trailing blanks, all but its first byte.
-QByteArrayView LibicalLine(QByteArrayView line)
-{
-    while (line.size() > 1 && IsBlank(line.back()))
-        line.chop(1);
-    return line;
-}
-
 // The SUMMARY values of the file's VEVENTs in file order, unescaped, blanks and all: libical
 // trims a value's leading and trailing blanks, which are part of a diary text. Only used
 // where libical read the same text apart from those blanks. Throws Exception where the file
@@ -260,17 +145,10 @@ QList<QByteArray> RawSummaries(const QByteArray& data, const TImportLimits& limi
 {
     QList<QByteArray> summaries;
     QList<bool> open; // the components the line is in: whether each is a VEVENT
-    int depth = 0;    // the components libical has open
     TContentLines lines(data, limits.PropertyBytes);
     QByteArray unfolded;
     while (lines.Next(unfolded)) {
         const QByteArrayView line(unfolded);
-        depth = qMax(0, depth + ComponentMark(LibicalLine(line)));
-        if (depth > limits.Nesting) {
-            throw Exception(QStringLiteral("line %1 opens a component nested more than %2 deep")
-                                .arg(lines.LineNumber())
-                                .arg(limits.Nesting));
-        }
         const qsizetype firstColon = line.indexOf(':');
         const QByteArrayView name = firstColon < 0 ? QByteArrayView() : line.first(firstColon);
         const QByteArrayView value = line.sliced(firstColon + 1).trimmed();
@@ -329,31 +207,12 @@ struct TImport
     }
 };
 
-// The local date of a moment in UTC on the given day, as the C library's calendar has it:
-// libical's conversion to time_t refuses the years before 1902 and gives 1969-12-31 for
-// them. False when the time of day is impossible or the local date is none of the diary's.
-bool ToLocalDate(icaltimetype& start, TDateTime& date)
-{
-    if (start.hour < 0 || start.hour > 23 || start.minute < 0 || start.minute > 59 ||
-        start.second < 0 || start.second > 60)
-        return false;
-    const auto days = static_cast<std::int64_t>(date - EncodeDate(1970, 1, 1));
-    const auto moment =
-        static_cast<time_t>(days * 86400 + start.hour * 3600 + start.minute * 60 + start.second);
-    std::tm local{};
-    if (!localtime_r(&moment, &local))
-        return false;
-    start.year = local.tm_year + 1900;
-    start.month = local.tm_mon + 1;
-    start.day = local.tm_mday;
-    return TryEncodeDate(start.year, start.month, start.day, date);
-}
-
-void ImportEvent(icalcomponent* event, TImport& import)
+void ImportEvent(icalcomponent* event, TImport& import, TCalendarZones& zones)
 {
     TImportCount& count = import.Count;
     ++count.Events;
-    icaltimetype start = icalcomponent_get_dtstart(event);
+    icalproperty* dtstart = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    icaltimetype start = dtstart ? icalproperty_get_dtstart(dtstart) : icaltime_null_time();
     const char* summaryText = icalcomponent_get_summary(event);
     QByteArray summary = summaryText ? QByteArray(summaryText) : QByteArray();
     const qsizetype index = import.Seen++;
@@ -370,11 +229,18 @@ void ImportEvent(icalcomponent* event, TImport& import)
     bool simplified = false;
     if (!start.is_date) {
         simplified = true;
-        // A moment in UTC falls on the local date here.
-        if (icaltime_is_utc(start) && !ToLocalDate(start, date)) {
+        // A timed event falls on its local date here, as the feeds show it.
+        TLocalMoment moment;
+        if (!zones.Moment(start, zones.ZoneOf(dtstart, start), moment)) {
             ++count.Skipped;
             return;
         }
+        date = DayOfSeconds(moment.Local);
+        std::uint16_t year, month, day;
+        DecodeDate(date, year, month, day);
+        start.year = year;
+        start.month = month;
+        start.day = day;
     }
     bool yearly = false;
     int rules = 0;
@@ -413,72 +279,35 @@ void ImportEvent(icalcomponent* event, TImport& import)
 
 } // namespace
 
-namespace {
-
-struct TParserFree
-{
-    void operator()(icalparser* parser) const { icalparser_free(parser); }
-};
-
-// The components icalparser_parse_string would give, from content lines of our own.
-TComponent Parse(const QByteArray& data, const TImportLimits& limits)
-{
-    const std::unique_ptr<icalparser, TParserFree> parser(icalparser_new());
-    const icalerrorstate state = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
-    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
-    TComponent root;
-    TContentLines lines(data, limits.PropertyBytes);
-    QByteArray line;
-    while (lines.Next(line)) {
-        line.truncate(LibicalLine(line).size());
-        icalcomponent* component = icalparser_add_line(parser.get(), line.data());
-        if (!component)
-            continue;
-        if (!root) {
-            root.reset(component);
-        } else if (icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT) {
-            icalcomponent_add_component(root.get(), component);
-        } else {
-            // A second component: both go under one root, as libical puts them.
-            TComponent both(icalcomponent_new(ICAL_XROOT_COMPONENT));
-            icalcomponent_add_component(both.get(), root.release());
-            icalcomponent_add_component(both.get(), component);
-            root = std::move(both);
-        }
-    }
-    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, state);
-    return root;
-}
-
-} // namespace
-
 TImportCount ImportICalendar(const QByteArray& data, TEvents& events, const TImportLimits& limits)
 {
     if (!IsValidUtf8(data))
         throw Exception(QStringLiteral("the file is not UTF-8 text"));
     // The limits are checked on the whole file before libical sees a line of it.
     TImport import{events, {}, RawSummaries(data, limits), 0, {}, events.Encoding()};
-    // A damaged file is a message, never an abort.
-    icalerror_set_errors_are_fatal(0);
-    const TComponent root = Parse(data, limits);
+    const TComponent root = ParseICalendar(data, limits);
     if (!root)
         throw Exception(QStringLiteral("the file holds no iCalendar data"));
     if (icalcomponent_isa(root.get()) == ICAL_VEVENT_COMPONENT) {
-        ImportEvent(root.get(), import);
+        TCalendarZones zones(nullptr);
+        ImportEvent(root.get(), import, zones);
         import.AddPending();
         return import.Count;
     }
     if (icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT &&
         icalcomponent_isa(root.get()) != ICAL_XROOT_COMPONENT)
         throw Exception(QStringLiteral("the file holds no iCalendar data"));
+    TCalendarZones rootZones(icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT ? root.get()
+                                                                                       : nullptr);
     for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
         if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT) {
-            ImportEvent(c, import);
+            ImportEvent(c, import, rootZones);
         } else if (icalcomponent_isa(c) == ICAL_VCALENDAR_COMPONENT) {
+            TCalendarZones zones(c);
             for (icalcomponent* e = icalcomponent_get_first_component(c, ICAL_VEVENT_COMPONENT); e;
                  e = icalcomponent_get_next_component(c, ICAL_VEVENT_COMPONENT))
-                ImportEvent(e, import);
+                ImportEvent(e, import, zones);
         }
     }
     import.AddPending();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ICalendarReader.h"
+
 #include <QByteArray>
 
 class TEvents;
@@ -19,13 +21,8 @@ struct TImportCount
     int Skipped = 0;    // without a date or a text
 };
 
-// What one file may hold. libical frees a tree of components by recursion, so a deep
-// nesting would overflow the stack; one property of many megabytes is no diary text.
-struct TImportLimits
-{
-    int Nesting = 64;                   // components inside each other
-    qsizetype PropertyBytes = 16 << 20; // one content line, unfolded
-};
+// What one file may hold: the guard the feeds use too.
+using TImportLimits = TICalendarLimits;
 
 // Adds the file's events to the store: all-day events at their date, a yearly rule as a
 // yearly event, anything else at its first date. Throws Exception when the data is no

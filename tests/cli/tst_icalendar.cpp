@@ -86,6 +86,21 @@ private slots:
         QTest::newRow("UTC, the day before here")
             << QByteArray("DTSTART:17000101T010000Z") << QByteArray("EST5")
             << QByteArray("1699-12-31 x");
+        // A time of a named zone falls on its local date here, as a feed shows it.
+        QTest::newRow("IANA zone, the day before here")
+            << QByteArray("DTSTART;TZID=Asia/Tokyo:20261216T080000") << QByteArray("EST5")
+            << QByteArray("2026-12-15 x");
+        QTest::newRow("Windows zone, the day before here")
+            << QByteArray("DTSTART;TZID=W. Europe Standard Time:20261215T003000")
+            << QByteArray("EST5") << QByteArray("2026-12-14 x");
+        QTest::newRow("Windows zone, the same day here")
+            << QByteArray("DTSTART;TZID=W. Europe Standard Time:20261215T003000")
+            << QByteArray("Europe/Berlin") << QByteArray("2026-12-15 x");
+        QTest::newRow("floating, as written") << QByteArray("DTSTART:20261215T233000")
+                                              << QByteArray("JST-9") << QByteArray("2026-12-15 x");
+        QTest::newRow("unknown zone, as written")
+            << QByteArray("DTSTART;TZID=Nowhere/Else:20261215T233000") << QByteArray("JST-9")
+            << QByteArray("2026-12-15 x");
         QTest::newRow("year 0") << QByteArray("DTSTART;VALUE=DATE:00000101") << QByteArray("UTC")
                                 << QByteArray();
         QTest::newRow("year 0 in UTC")
@@ -122,7 +137,7 @@ private slots:
         tzset();
         QCOMPARE(count.Events, 1);
         QCOMPARE(count.Skipped, line.isEmpty() ? 1 : 0);
-        QCOMPARE(count.Simplified, line.isEmpty() || start.contains(';') ? 0 : 1);
+        QCOMPARE(count.Simplified, line.isEmpty() || start.contains("VALUE=DATE") ? 0 : 1);
         QCOMPARE(events.SaveToBytes(), line.isEmpty() ? QByteArray() : line + "\r\n");
     }
 
