@@ -5,6 +5,7 @@
 #include "ICalendarReader.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSet>
 
@@ -97,6 +98,14 @@ bool IsFollowed(const icalrecurrencetype& rule)
     if (rule.freq != ICAL_DAILY_RECURRENCE && rule.freq != ICAL_WEEKLY_RECURRENCE &&
         rule.freq != ICAL_MONTHLY_RECURRENCE && rule.freq != ICAL_YEARLY_RECURRENCE)
         return false;
+    // More than one minute or second in the rule lists hundreds of times a day: libical
+    // takes seconds to reach the range through them.
+    if (rule.by_second[0] != ICAL_RECURRENCE_ARRAY_MAX &&
+        rule.by_second[1] != ICAL_RECURRENCE_ARRAY_MAX)
+        return false;
+    if (rule.by_minute[0] != ICAL_RECURRENCE_ARRAY_MAX &&
+        rule.by_minute[1] != ICAL_RECURRENCE_ARRAY_MAX)
+        return false;
     if (rule.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX)
         return true;
     static constexpr int kLongest[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -122,7 +131,7 @@ class TExpansion
 public:
     TExpansion(TDateTime first, TDateTime last, const TFeedLimits& limits)
         : FFirst(first), FLast(last), FLimits(limits), FFrom((qint64(first) - 25569) * kDay),
-          FTo((qint64(last) - 25569 + 1) * kDay)
+          FTo((qint64(last) - 25569 + 1) * kDay), FDeadline(limits.Milliseconds)
     {
     }
 
@@ -152,6 +161,7 @@ private:
     const TFeedLimits& FLimits;
     qint64 FFrom; // the range on the local clock, seconds, end exclusive
     qint64 FTo;
+    QDeadlineTimer FDeadline;
     std::vector<TFeedEvent> FEvents;
 };
 
@@ -207,7 +217,7 @@ void TExpansion::Exclude(TSeries& series, icalproperty* property, const icaltime
     qint64 wall = 0;
     if (value.is_date || allDay) {
         if (WallSeconds(value, wall))
-            series.Days.insert(wall / kDay);
+            series.Days.insert(qint64(DayOfSeconds(wall)));
     } else if (zones.Moment(value, zones.ZoneOf(property, value), moment)) {
         series.Moments.insert(moment.Utc);
     }
@@ -220,7 +230,7 @@ bool TExpansion::Excluded(const TSeries& series, const TLocalMoment& moment,
         return true;
     qint64 seconds = 0;
     return !series.Days.isEmpty() && WallSeconds(wall, seconds) &&
-           series.Days.contains(seconds / kDay);
+           series.Days.contains(qint64(DayOfSeconds(seconds)));
 }
 
 void TExpansion::Series(TSeries& series, TCalendarZones& zones)
@@ -261,12 +271,25 @@ void TExpansion::Series(TSeries& series, TCalendarZones& zones)
         icalrecurrencetype rule = icalproperty_get_rrule(p);
         if (!IsFollowed(rule))
             continue;
+        // libical's search for the range's first instance costs up to a second for some
+        // rules: a feed of many such is stopped as a whole.
+        if (FDeadline.hasExpired()) {
+            throw Exception(Tr("the calendar's repeating events take more than %1 seconds to read")
+                                .arg(FLimits.Milliseconds / 1000.0));
+        }
         if (!icaltime_is_null_time(rule.until) && icaltime_is_utc(rule.until) &&
             zone.Kind != TZone::Utc && !allDay) {
             // UNTIL in UTC bounds wall times of the start's zone.
             qint64 until = 0;
             if (WallSeconds(rule.until, until))
                 rule.until = zones.WallTime(until, zone);
+        }
+        if (!icaltime_is_null_time(rule.until) && rule.until.is_date && !start.is_date) {
+            // A date bounds the whole of its day.
+            rule.until.is_date = 0;
+            rule.until.hour = 23;
+            rule.until.minute = 59;
+            rule.until.second = 59;
         }
         if (rule.count == 0) {
             qint64 until = 0;

@@ -25,6 +25,7 @@ struct TFeedLimits
     int Events = 200000;                   // VEVENTs in the feed
     int InstancesPerEvent = 20000;         // steps through one event's recurrences
     int Instances = 1000000;               // days listed for the whole feed
+    int Milliseconds = 20000;              // following the repeating events' rules
 };
 
 // The feed's events on the local days first..last (inclusive), sorted by date, minute, text.

@@ -9,6 +9,7 @@
 extern "C" int FuzzEventsOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" int FuzzNotesOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" int FuzzICalendarOneInput(const std::uint8_t* data, std::size_t size);
+extern "C" int FuzzFeedEventsOneInput(const std::uint8_t* data, std::size_t size);
 
 class FuzzReplayTest : public QObject
 {
@@ -43,6 +44,7 @@ void FuzzReplayTest::loadersKeepTheirInvariants()
     QCOMPARE(FuzzEventsOneInput(data, std::size_t(bytes.size())), 0);
     QCOMPARE(FuzzNotesOneInput(data, std::size_t(bytes.size())), 0);
     QCOMPARE(FuzzICalendarOneInput(data, std::size_t(bytes.size())), 0);
+    QCOMPARE(FuzzFeedEventsOneInput(data, std::size_t(bytes.size())), 0);
 }
 
 QTEST_GUILESS_MAIN(FuzzReplayTest)

@@ -122,6 +122,9 @@ private slots:
         QTest::newRow("cancelled series, excluded last day of a month")
             << "cancelled-series.ics" << berlin << "2026-01-01"
             << "2026-05-31" << QStringList{"2026-01-31 Month end", "2026-05-31 Month end"};
+        QTest::newRow("a VTIMEZONE of an endless rule gives way to the zone of its name")
+            << "hostile-zone.ics" << newYork << march1 << march31
+            << QStringList{"2026-03-10 04:00 Zone of its name"};
         QTest::newRow("hostile rules and dates cost little and hide nothing else")
             << "hostile.ics" << berlin << march1 << march31
             << QStringList{"2026-03-11 Still shown"};
@@ -146,7 +149,7 @@ private slots:
     void limitsGiveAClearMessage_data()
     {
         QTest::addColumn<QByteArray>("ics");
-        QTest::addColumn<int>("limit"); // 0 bytes, 1 events, 2 days listed, 3 nesting
+        QTest::addColumn<int>("limit"); // 0 bytes, 1 events, 2 days listed, 3 none, 4 time
         QTest::addColumn<QString>("message");
         const QByteArray twoEvents = Feed("all-day.ics");
         QTest::newRow("larger than allowed")
@@ -159,6 +162,9 @@ private slots:
         QByteArray deep = "BEGIN:VCALENDAR\r\n";
         for (int i = 0; i < 100000; ++i)
             deep += "BEGIN:X-A\r\n";
+        QTest::newRow("repeating events that take too long")
+            << Feed("dst-weekly.ics") << 4
+            << QStringLiteral("the calendar's repeating events take more than 0 seconds to read");
         QTest::newRow("nested too deep")
             << deep << 3 << QStringLiteral("line 65 opens a component nested more than 64 deep");
         QTest::newRow("no calendar") << QByteArray("SUMMARY:x\r\n") << 3
@@ -178,6 +184,8 @@ private slots:
             limits.Events = 2;
         else if (limit == 2)
             limits.Instances = 3;
+        else if (limit == 4)
+            limits.Milliseconds = 0;
         try {
             FeedEventsBetween(ics, EncodeDate(2026, 3, 1), EncodeDate(2026, 3, 31), limits);
             QFAIL("read");
@@ -207,6 +215,16 @@ private slots:
             << QByteArray("FREQ=DAILY;COUNT=100000") << QByteArray("19000101T120000") << 20000 << 0;
         QTest::newRow("every second is not followed")
             << QByteArray("FREQ=SECONDLY") << QByteArray("20260301T000000") << 20000 << 1;
+        QByteArray sixty = "0";
+        for (int i = 1; i < 60; ++i)
+            sixty += "," + QByteArray::number(i);
+        QTest::newRow("every minute and second of a year is not followed")
+            << "FREQ=YEARLY;BYMINUTE=" + sixty + ";BYSECOND=" + sixty
+            << QByteArray("20200301T000000") << 20000 << 0;
+        QTest::newRow("one minute is the start's time")
+            << QByteArray("FREQ=WEEKLY;BYMINUTE=30") << QByteArray("20200301T103000") << 20000 << 5;
+        QTest::newRow("a day no month has") << QByteArray("FREQ=MONTHLY;BYMONTHDAY=31;BYMONTH=4,6")
+                                            << QByteArray("00010101T000000") << 20000 << 0;
     }
     void anEndlessRuleCostsTheRange()
     {
