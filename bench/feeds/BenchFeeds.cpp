@@ -88,21 +88,19 @@ void BM_BareParse(benchmark::State& state)
         benchmark::DoNotOptimize(root);
         icalcomponent_free(root);
     }
-    state.counters["bytes"] = double(data.size());
 }
 
 // The feed read for one month's days.
 void BM_FeedMonth(benchmark::State& state)
 {
     const QByteArray& data = Feed(int(state.range(0)));
-    std::size_t listed = 0;
     for (auto _ : state) {
         const auto events =
             FeedEventsBetween(data, EncodeDate(2026, 12, 1), EncodeDate(2026, 12, 31));
-        listed = events.size();
         benchmark::DoNotOptimize(events.data());
+        if (events.size() < 10000)
+            state.SkipWithError("the month lists too few events");
     }
-    state.counters["listed"] = double(listed);
 }
 
 } // namespace

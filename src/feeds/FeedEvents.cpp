@@ -291,6 +291,12 @@ void TExpansion::Series(TSeries& series, TCalendarZones& zones)
             rule.until.minute = 59;
             rule.until.second = 59;
         }
+        // libical's iterator is dear to make (a calendar of ICU's): none for a rule that
+        // ends before the range, or an event that starts after it.
+        if (qint64 ends = 0;
+            startWall > toWall || (rule.count == 0 && !icaltime_is_null_time(rule.until) &&
+                                   WallSeconds(rule.until, ends) && ends < FFrom - slack))
+            continue;
         if (rule.count == 0) {
             qint64 until = 0;
             if (icaltime_is_null_time(rule.until) || !WallSeconds(rule.until, until) ||
