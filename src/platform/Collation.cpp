@@ -207,28 +207,6 @@ int TCollation::Compare(QByteArrayView a, QByteArrayView b, TTextEncoding encodi
     return CompareIcu(a, b, encoding);
 }
 
-int TCollation::CompareAscii(QByteArrayView a, QByteArrayView b) const
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
-    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
-    qsizetype i = 0;
-    // Equal bytes are equal ranks: skip them eight at a time (sorted neighbours share the
-    // date, often more).
-    for (; n - i >= 8; i += 8) {
-        quint64 wa, wb;
-        std::memcpy(&wa, pa + i, 8);
-        std::memcpy(&wb, pb + i, 8);
-        if (wa != wb)
-            break;
-    }
-    for (; i < n; ++i) {
-        if (pa[i] != pb[i] && FRank[pa[i]] != FRank[pb[i]])
-            return FRank[pa[i]] < FRank[pb[i]] ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
 int TCollation::CompareIcu(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const
 {
     UCollationResult result = UCOL_EQUAL;

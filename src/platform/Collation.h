@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 struct UCollator;
@@ -32,11 +34,15 @@ public:
     int Compare(QByteArrayView a, QByteArrayView b, TTextEncoding encoding) const;
     // Whether CompareAscii may compare this text: ASCII without characters ICU ignores.
     bool FastEligible(QByteArrayView text) const;
-    // Both texts FastEligible: the same answer as Compare, faster.
+    // Both texts FastEligible: the same answer as Compare, faster. Inline: a load compares
+    // every pair of neighbours.
     int CompareAscii(QByteArrayView a, QByteArrayView b) const;
     // Whether every line of the data is FastEligible: each byte is CR, LF or one
     // FastEligible accepts. One pass over a whole file instead of a call per line.
     bool FastEligibleLines(QByteArrayView data) const;
+    // Whether every text of printable ASCII (blank to tilde) is FastEligible, so data of those
+    // bytes and line ends needs no check of its own.
+    bool PrintableFastEligible() const { return FAsciiFast && FPrintableRanked; }
     // For a FastEligible text: the ranks of its characters from `from` on, kPackedRanks of
     // them, seven bits each, zero past its end. Two texts' keys compare as those characters
     // do, and a key whose last rank is zero says the text ends inside it.
@@ -64,3 +70,29 @@ private:
     std::array<unsigned char, 128> FRank{};
     bool FPrintableRanked = false; // every character from blank to tilde has a rank
 };
+
+inline int TCollation::CompareAscii(QByteArrayView a, QByteArrayView b) const
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+    qsizetype i = 0;
+    // Equal bytes are equal ranks: skip them eight at a time (sorted neighbours share the
+    // date, often more).
+    for (; n - i >= 8; i += 8) {
+        quint64 wa, wb;
+        std::memcpy(&wa, pa + i, 8);
+        std::memcpy(&wb, pb + i, 8);
+        if (wa != wb) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+            i += __builtin_ctzll(wa ^ wb) / 8; // the first byte that differs
+#endif
+            break;
+        }
+    }
+    for (; i < n; ++i) {
+        if (pa[i] != pb[i] && FRank[pa[i]] != FRank[pb[i]])
+            return FRank[pa[i]] < FRank[pb[i]] ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}

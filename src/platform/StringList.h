@@ -128,7 +128,7 @@ private:
         void Resize(qsizetype size);
         void Insert(qsizetype index, TLineRef ref);
         void Erase(qsizetype index);
-        void ShrinkToFit();
+        void ShrinkLeaving(qsizetype spare);
         void Clear();
         void Swap(TRefs& other) noexcept;
 
@@ -150,7 +150,8 @@ private:
     void CompactAdded();
     // Sorts and drops later duplicates; true when the order changed.
     bool SortUnique();
-    bool SortUniqueFast(const char* buffer, qsizetype count);
+    // The first inOrder lines are known to be in order already.
+    bool SortUniqueFast(const char* buffer, qsizetype count, qsizetype inOrder);
     void NoteAdded(TLineRef ref);
 
     mutable const TCollation* FCollation = nullptr;

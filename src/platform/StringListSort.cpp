@@ -87,7 +87,7 @@ static_assert(sizeof(TLoadItem) == 16);
 // the table becomes sort items in place (16 bytes each, no second copy of anything), which
 // are sorted nine ranks at a time, each run of equal ranks on by the next nine, and then
 // become table entries again. Returns whether the order changed.
-bool TStringList::SortUniqueFast(const char* buffer, qsizetype count)
+bool TStringList::SortUniqueFast(const char* buffer, qsizetype count, qsizetype inOrder)
 {
     if (count < 2)
         return false;
@@ -96,7 +96,7 @@ bool TStringList::SortUniqueFast(const char* buffer, qsizetype count)
         return QByteArrayView(buffer + FRefs[i].Offset, FRefs[i].Size);
     };
     // A file as the store writes it is in order already.
-    qsizetype inOrder = 1;
+    inOrder = std::max<qsizetype>(inOrder, 1);
     while (inOrder < count && collation.CompareAscii(line(inOrder - 1), line(inOrder)) < 0)
         ++inOrder;
     if (inOrder >= count)

@@ -46,18 +46,20 @@ void TStringList::TRefs::Erase(qsizetype index)
 }
 
 // A large block shrinks in place (the allocator remaps it): the room a load reserved is
-// given back without a copy.
-void TStringList::TRefs::ShrinkToFit()
+// given back without a copy. What is left spare takes the next lines added without a
+// copy of the whole table.
+void TStringList::TRefs::ShrinkLeaving(qsizetype spare)
 {
-    if (FCapacity == FSize)
-        return;
     if (FSize == 0) {
         Clear();
         return;
     }
-    if (void* data = std::realloc(FData, size_t(FSize) * sizeof(TLineRef))) {
+    const qsizetype capacity = FSize + spare;
+    if (FCapacity <= capacity)
+        return;
+    if (void* data = std::realloc(FData, size_t(capacity) * sizeof(TLineRef))) {
         FData = static_cast<TLineRef*>(data);
-        FCapacity = FSize;
+        FCapacity = capacity;
     }
 }
 

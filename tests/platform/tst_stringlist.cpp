@@ -32,6 +32,8 @@ private slots:
     void loadSplitsLines();
     void sortedAddKeepsFirstOfEqualLines();
     void findReportsPlace();
+    void orderBrokenLateIsFound_data();
+    void orderBrokenLateIsFound();
     void randomOrderLoadEqualsAddingOneByOne_data();
     void randomOrderLoadEqualsAddingOneByOne();
     void addedLinesOutliveTheirBlocksCleanUp();
@@ -78,6 +80,22 @@ void TestStringList::loadSplitsLines_data()
         lines += line;
     }
     QTest::newRow("thousands of lines, short and long") << data << lines;
+    // Lines of every length up to two blocks: a CR LF, a lone CR and a lone LF fall at every
+    // place of a block, the CR of a CR LF at a block's end and its LF at the next one's start.
+    for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\r"), QByteArray("\n")}) {
+        data.clear();
+        lines.clear();
+        for (int length = 0; length <= 130; ++length) {
+            const QByteArray line(length, char('a' + length % 26));
+            data += line + end;
+            lines += line;
+        }
+        QTest::addRow("every length, ends %s", end.toPercentEncoding().constData())
+            << data << lines;
+    }
+    // A NUL as the first byte of a block, after a CR whose LF it hides.
+    data = QByteArray(63, 'a') + '\r' + '\0' + "\nb\r\n";
+    QTest::newRow("NUL first in a block") << data << QByteArrayList{QByteArray(63, 'a')};
     data.clear();
     lines.clear();
     for (int i = 0; i < 109; ++i) {
@@ -163,6 +181,39 @@ void TestStringList::randomOrderLoadEqualsAddingOneByOne_data()
         << 5000;
     QTest::newRow("printable ASCII, few pieces: many repeats")
         << QByteArrayList{"2001-05-03 team", "2001-05-03 TEAM", "-", " "} << 3000;
+}
+
+// A file in the store's order but for one line far down: the load finds it, whichever way
+// its order is read (by ranks, or through ICU from a line that needs it).
+void TestStringList::orderBrokenLateIsFound_data()
+{
+    QTest::addColumn<QByteArray>("last");
+    QTest::newRow("last line out of order") << QByteArray("2000-01-01 a");
+    QTest::newRow("last line repeats one in other case") << QByteArray("2099-12-31 LINE 4999");
+    QTest::newRow("in order, with a tab") << QByteArray("2099-12-31 line 4999\tz");
+    QTest::newRow("in order, with a control") << QByteArray("2099-12-31 line 4999\x01z");
+    QTest::newRow("in order, non-ASCII") << QByteArray("2099-12-31 line 4999 \xc3\xa9");
+    QTest::newRow("out of order, non-ASCII") << QByteArray("2000-01-01 \xc3\xa9");
+}
+
+void TestStringList::orderBrokenLateIsFound()
+{
+    QFETCH(QByteArray, last);
+    TStringList oneByOne;
+    oneByOne.SetSorted(true);
+    QByteArray data;
+    for (int i = 0; i < 5000; ++i) {
+        const QByteArray line = "2099-12-31 line " + QByteArray::number(i).rightJustified(4, '0');
+        data += line + "\r\n";
+        oneByOne.Add(line);
+    }
+    data += last + "\r\n";
+    oneByOne.Add(last);
+    TStringList loaded;
+    loaded.SetSorted(true);
+    loaded.LoadFromBytes(data);
+    QCOMPARE(loaded.SaveToBytes(), oneByOne.SaveToBytes());
+    QCOMPARE(loaded.SavesAsLoaded(), loaded.SaveToBytes() == data);
 }
 
 // However the lines come, a load keeps what adding them one by one in file order keeps.
