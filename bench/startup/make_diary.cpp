@@ -1,7 +1,10 @@
 // Writes a diary of the given number of events as Dayleaf itself writes "Events.txt":
 // through the event store, so the file is in the store's order. With --shuffle the same lines
 // are written in a fixed random order instead, as a hand-made file may hold them.
-// Usage: startup_make_diary [--shuffle] <lines> <file>
+// With --mixed the diary has the shape of a real one: 90% dated lines over 30 years, 10%
+// yearly, texts of a common word and a tail of mixed-case letters and blanks; otherwise every
+// text is "Event <n> with some words of text".
+// Usage: startup_make_diary [--mixed] [--shuffle] <lines> <file>
 #include "DateTime.h"
 #include "Events.h"
 
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,33 +54,77 @@ bool Shuffle(const QString& fileName)
     return file.flush();
 }
 
+// Texts of a common word and up to 40 random letters and blanks, 90% of them dated between
+// 1996 and 2026, the rest yearly; a fixed seed. Repeats (in any letter case) are left to the
+// store, which drops them, so this adds until the store holds the count.
+void AddMixed(TEvents& events, int count)
+{
+    static const char* const kWords[] = {
+        "Meeting",  "Dentist",         "Birthday",    "call mom", "Pay rent",
+        "Gym",      "Dinner with Ana", "Review",      "Doctor",   "Trip to Lyon",
+        "Zahnarzt", "project sync",    "Anniversary", "Standup",  "Haircut"};
+    static const char kTail[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ";
+    std::mt19937 random(11);
+    const auto below = [&](int n) { return int(random() % unsigned(n)); };
+    while (events.Count() < count) {
+        QList<std::pair<QByteArray, TDateTime>> batch;
+        for (int i = events.Count(); i < count; ++i) {
+            QByteArray tail;
+            for (int k = below(41); k > 0; --k)
+                tail += kTail[below(int(sizeof kTail) - 1)];
+            QByteArray text =
+                (QByteArray(kWords[below(int(std::size(kWords)))]) + ' ' + tail).trimmed();
+            const bool yearly = below(10) == 0;
+            if (yearly)
+                text.prepend('*');
+            const TDateTime date = EncodeDate(1996 + below(31), 1 + below(12), 1 + below(28));
+            batch.append({text, date});
+        }
+        events.AddEvents(batch);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool shuffle = argc == 4 && std::strcmp(argv[1], "--shuffle") == 0;
-    if (argc != 3 + int(shuffle)) {
-        std::fprintf(stderr, "usage: %s [--shuffle] <lines> <file>\n", argv[0]);
+    bool mixed = false, shuffle = false;
+    int arg = 1;
+    for (; arg < argc && argv[arg][0] == '-'; ++arg) {
+        if (std::strcmp(argv[arg], "--mixed") == 0)
+            mixed = true;
+        else if (std::strcmp(argv[arg], "--shuffle") == 0)
+            shuffle = true;
+        else
+            break;
+    }
+    if (argc - arg != 2) {
+        std::fprintf(stderr, "usage: %s [--mixed] [--shuffle] <lines> <file>\n", argv[0]);
         return 2;
     }
-    const int lines = std::atoi(argv[1 + int(shuffle)]);
-    const QString fileName = QString::fromLocal8Bit(argv[2 + int(shuffle)]);
+    const int lines = std::atoi(argv[arg]);
+    const QString fileName = QString::fromLocal8Bit(argv[arg + 1]);
     TEvents events;
-    TOneLine line;
-    const TDateTime first = EncodeDate(1990, 1, 1);
-    for (int i = 0; i < lines; ++i) {
-        // Several events a day over the years, a few of them yearly.
-        const TDateTime date = first + i / 4;
-        line.Line = (i % 97 == 0 ? QByteArray("*Anniversary ") : QByteArray("Event ")) +
-                    QByteArray::number(i) + " with some words of text";
-        events.AddEvents(line, date);
+    if (mixed) {
+        AddMixed(events, lines);
+    } else {
+        TOneLine line;
+        const TDateTime first = EncodeDate(1990, 1, 1);
+        for (int i = 0; i < lines; ++i) {
+            // Several events a day over the years, a few of them yearly.
+            const TDateTime date = first + i / 4;
+            line.Line = (i % 97 == 0 ? QByteArray("*Anniversary ") : QByteArray("Event ")) +
+                        QByteArray::number(i) + " with some words of text";
+            events.AddEvents(line, date);
+        }
     }
     events.SaveToFile(fileName);
     if (shuffle && !Shuffle(fileName)) {
-        std::fprintf(stderr, "%s: cannot shuffle %s\n", argv[0], argv[2 + int(shuffle)]);
+        std::fprintf(stderr, "%s: cannot shuffle %s\n", argv[0], argv[arg + 1]);
         return 1;
     }
-    std::printf("%d lines%s\n", events.Count(), shuffle ? ", shuffled" : "");
+    std::printf("%d lines%s%s\n", events.Count(), mixed ? ", mixed" : "",
+                shuffle ? ", shuffled" : "");
     return 0;
 }
