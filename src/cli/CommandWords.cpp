@@ -32,12 +32,26 @@ const char kDayleafUsage[] =
     "                              output without it\n"
     "  import FILE                 add the events of an iCalendar file; importing it\n"
     "                              again adds nothing\n"
+    "  subscribe SOURCE [--name NAME]\n"
+    "                              show another calendar beside the diary, read-only: an\n"
+    "                              https://, http:// or webcal:// address or a local .ics\n"
+    "                              file; fetched at once. NAME defaults to the file's name\n"
+    "  subscriptions               each subscription as 'NAME<tab>SOURCE<tab>last refresh\n"
+    "                              <tab>outcome'\n"
+    "  unsubscribe NAME            end a subscription and drop its downloaded copy\n"
+    "  refresh                     fetch every subscribed calendar now, one line each;\n"
+    "                              the status is 1 when one failed\n"
+    "  list --all [DATE | --from DATE --to DATE]\n"
+    "                              as list, each day's own events followed by those of the\n"
+    "                              subscribed calendars as '[NAME] text', from their last\n"
+    "                              downloaded copies\n"
     "DATE is yyyy-mm-dd, today, tomorrow or yesterday.\n"
     "Errors go to standard error; the status is then 1, or 2 for wrong arguments.\n";
 
 bool IsCommandWord(const char* arg)
 {
-    for (const char* word : {"list", "next", "add", "search", "export", "import"}) {
+    for (const char* word : {"list", "next", "add", "search", "export", "import", "subscribe",
+                             "subscriptions", "unsubscribe", "refresh"}) {
         if (std::strcmp(arg, word) == 0)
             return true;
     }

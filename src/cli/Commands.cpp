@@ -16,6 +16,8 @@
 #include "LocalNow.h"
 #include "ShownText.h"
 #include "StrUtils.h"
+#include "SubscribedEvents.h"
+#include "SubscriptionCommands.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -166,6 +168,8 @@ struct TArguments
     QList<const char*> Words;
     const char* From = nullptr;
     const char* To = nullptr;
+    const char* Name = nullptr; // subscribe --name
+    bool All = false;           // list --all
 };
 
 // The options of a command and its words. After `lastOptionWord` words (0: never) or "--"
@@ -208,6 +212,10 @@ TArguments ParseArguments(int argc, char* args[], TDiaryFolderRequest folder, bo
                 parsed.From = value("--from");
             } else if (range && reader.IsWithValue("--to")) {
                 parsed.To = value("--to");
+            } else if (command == "list" && reader.Is("--all")) {
+                parsed.All = true;
+            } else if (command == "subscribe" && reader.IsWithValue("--name")) {
+                parsed.Name = value("--name");
             } else {
                 WrongArguments(command + ": unknown option '" + arg + "'");
             }
@@ -232,7 +240,8 @@ void EnterFolder(const TDiaryFolderRequest& folder)
                      InterruptedSaveMessage(save).toLocal8Bit().constData());
 }
 
-void ListDay(TDateTime date)
+// With all, the subscribed calendars' events follow each day's own.
+void ListDay(TDateTime date, bool all)
 {
     TEvents events;
     const TDamageTold told = Load(events);
@@ -243,10 +252,16 @@ void ListDay(TDateTime date)
         out.PutText(texts.Get(i));
         out.EndLine();
     }
+    if (all) {
+        for (const TSubscribedEvent& event : SubscribedEventsToList(date, date)) {
+            out.PutText(SubscribedEventText(event));
+            out.EndLine();
+        }
+    }
     out.Finish();
 }
 
-void ListRange(TDateTime from, TDateTime to)
+void ListRange(TDateTime from, TDateTime to, bool all)
 {
     TEvents events;
     const TDamageTold told = Load(events);
@@ -272,6 +287,9 @@ void ListRange(TDateTime from, TDateTime to)
             break;
         }
     }
+    const std::vector<TSubscribedEvent> subscribed =
+        all ? SubscribedEventsToList(from, to) : std::vector<TSubscribedEvent>();
+    auto nextSubscribed = subscribed.begin();
     TOutput out;
     static const QList<int> kNone;
     for (TDateTime date = from; date <= to; date = IncDay(date, 1)) {
@@ -288,6 +306,13 @@ void ListRange(TDateTime from, TDateTime to)
             out.Put(dateText);
             out.Put(" ");
             out.PutText(EventText(events.Get(index)));
+            out.EndLine();
+        }
+        for (; nextSubscribed != subscribed.end() && nextSubscribed->Date <= date;
+             ++nextSubscribed) {
+            out.Put(dateText);
+            out.Put(" ");
+            out.PutText(SubscribedEventText(*nextSubscribed));
             out.EndLine();
         }
     }
@@ -435,11 +460,11 @@ int Run(int argc, char* args[], TDiaryFolderRequest folder)
                                " is after " + parsed.To);
             }
             EnterFolder(parsed.Folder);
-            ListRange(from, to);
+            ListRange(from, to, parsed.All);
         } else {
             const TDateTime date = parsed.Words.isEmpty() ? Date() : ParseDate(parsed.Words[0]);
             EnterFolder(parsed.Folder);
-            ListDay(date);
+            ListDay(date, parsed.All);
         }
     } else if (command == "next") {
         const TArguments parsed = ParseArguments(argc, args, folder, false, 0);
@@ -481,6 +506,33 @@ int Run(int argc, char* args[], TDiaryFolderRequest folder)
             Export(fileName);
         else
             Import(fileName);
+    } else if (command == "subscribe") {
+        const TArguments parsed = ParseArguments(argc, args, folder, false, 0);
+        if (parsed.Words.size() != 1)
+            WrongArguments("subscribe takes one file or address");
+        try {
+            // A file is named from where the command was typed, not from the diary folder.
+            const QString source = SubscriptionSource(parsed.Words[0]);
+            EnterFolder(parsed.Folder);
+            Subscribe(source, parsed.Name ? QString::fromLocal8Bit(parsed.Name) : QString());
+        } catch (const ESubscriptionArgument& error) {
+            WrongArguments(error.Message().toStdString());
+        }
+    } else if (command == "subscriptions" || command == "refresh") {
+        const TArguments parsed = ParseArguments(argc, args, folder, false, 0);
+        if (!parsed.Words.isEmpty())
+            WrongArguments(command + " takes no arguments");
+        EnterFolder(parsed.Folder);
+        if (command == "subscriptions")
+            ListSubscriptions();
+        else if (!RefreshSubscriptions())
+            return 1;
+    } else if (command == "unsubscribe") {
+        const TArguments parsed = ParseArguments(argc, args, folder, false, 0);
+        if (parsed.Words.size() != 1)
+            WrongArguments("unsubscribe takes one name (quote it when it has blanks)");
+        EnterFolder(parsed.Folder);
+        Unsubscribe(QString::fromLocal8Bit(parsed.Words[0]));
     }
     return 0;
 }

@@ -1,0 +1,362 @@
+#include "SubscriptionCommands.h"
+
+#include "Encoding.h"
+#include "FeedCache.h"
+#include "FeedEvents.h"
+#include "FeedFetch.h"
+#include "Modules.h"
+#include "ShownText.h"
+#include "SubscribedEvents.h"
+#include "Subscriptions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Subscriptions", text);
+}
+
+// A line of the command's report, its control characters shown.
+void Print(FILE* stream, const QString& line)
+{
+    const QByteArray utf8 = line.toUtf8();
+    std::string out;
+    if (stream == stderr)
+        out = "dayleaf: ";
+    AppendShownText(out, utf8.constData(), size_t(utf8.size()));
+    out += '\n';
+    if (std::fwrite(out.data(), 1, out.size(), stream) != out.size())
+        throw Exception(Tr("cannot write the output"));
+}
+
+void Flush()
+{
+    if (std::fflush(stdout) != 0)
+        throw Exception(Tr("cannot write the output"));
+}
+
+QString DiaryFolder()
+{
+    return QDir::currentPath();
+}
+
+QString SettingsFileName()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/dayleaf/dayleaf.conf");
+}
+
+TFetchSettings ReadFetchSettings()
+{
+    TFetchSettings settings;
+    const QSettings file(SettingsFileName(), QSettings::IniFormat);
+    const QString key = QStringLiteral("subscriptions/timeout-seconds");
+    if (file.contains(key)) {
+        const QString text = file.value(key).toString();
+        bool ok = false;
+        const int seconds = text.trimmed().toInt(&ok);
+        if (ok && seconds >= 1 && seconds <= 3600)
+            settings.TimeoutSeconds = seconds;
+        else
+            Print(stderr, Tr("%1: [subscriptions] timeout-seconds=%2 is not a number of seconds "
+                             "from 1 to 3600; %3 seconds are allowed")
+                              .arg(SettingsFileName(), text)
+                              .arg(settings.TimeoutSeconds));
+    }
+    return settings;
+}
+
+// The fetcher: its module, found beside the dayleaf program or where the installation put
+// it, as the program finds this one; an event loop, and with it an application object,
+// which the other commands have no need of.
+class TFetcher
+{
+public:
+    TFetcher()
+    {
+        const std::string dir = OwnProgramFolder();
+        void* module = nullptr;
+        for (const std::string& path :
+             {dir + "dayleaf-fetch.so", dir + DAYLEAF_PARTS_FROM_BIN "/dayleaf-fetch.so"}) {
+            if (!dir.empty() && IsReadable(path)) {
+                module = LoadModule(path, false);
+                break;
+            }
+        }
+        if (module)
+            FFetch = reinterpret_cast<TFeedFetchFunction>(ModuleSymbol(module, "DayleafFeedFetch"));
+        if (!FFetch)
+            throw Exception(Tr("cannot load the fetcher: %1")
+                                .arg(module || dir.empty() ? QString::fromLocal8Bit(ModuleError())
+                                                           : Tr("dayleaf-fetch.so is missing")));
+        if (!QCoreApplication::instance())
+            FApp.emplace(FArgc, FArgv);
+    }
+
+    TFetchResult Fetch(const QString& source, const QByteArray& etag,
+                       const QByteArray& lastModified, const TFetchSettings& settings) const
+    {
+        TFetchResult result;
+        FFetch(&source, &etag, &lastModified, &settings, &result);
+        return result;
+    }
+
+private:
+    TFeedFetchFunction FFetch = nullptr;
+    int FArgc = 1;
+    char FName[8] = "dayleaf";
+    char* FArgv[2] = {FName, nullptr};
+    std::optional<QCoreApplication> FApp;
+};
+
+// The name a source goes by when none is given: its file's name without ".ics", else the
+// address's host.
+QString DefaultName(const QString& source)
+{
+    QString name;
+    QString host;
+    if (IsFeedAddress(source)) {
+        const QUrl url(source);
+        host = url.host();
+        name = url.fileName(QUrl::FullyDecoded);
+    } else {
+        name = QFileInfo(source).fileName();
+    }
+    if (name.endsWith(QStringLiteral(".ics"), Qt::CaseInsensitive))
+        name.chop(4);
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    name = name.trimmed();
+    while (name.startsWith(u'#'))
+        name = name.mid(1).trimmed();
+    if (name.isEmpty())
+        name = host;
+    return name.isEmpty() ? Tr("Calendar") : name;
+}
+
+QString EventsText(int count)
+{
+    return count == 1 ? Tr("1 event") : Tr("%1 events").arg(count);
+}
+
+QString CopyKept(const TFeedState& state)
+{
+    return state.LastSuccess.isValid()
+               ? Tr("the copy of %1 is kept")
+                     .arg(state.LastSuccess.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+               : Tr("there is no copy yet");
+}
+
+// One subscription fetched: its copy and state updated, its line printed. False on failure.
+bool RefreshOne(const TFetcher& fetcher, const TSubscription& subscription,
+                const TFetchSettings& settings)
+{
+    const TFeedCache cache(DiaryFolder(), subscription.Source);
+    TFeedState state = cache.ReadState();
+    const bool haveCopy = cache.HasCopy();
+    // Without a copy a 304 would leave nothing to show.
+    const TFetchResult result =
+        fetcher.Fetch(subscription.Source, haveCopy ? state.ETag : QByteArray(),
+                      haveCopy ? state.LastModified : QByteArray(), settings);
+    const QDateTime now = QDateTime::currentDateTime();
+    state.LastAttempt = now;
+    int count = -1;
+    try {
+        switch (result.Status) {
+        case TFetchStatus::Fetched:
+            try {
+                count = CountFeedEvents(result.Data);
+            } catch (const Exception& error) {
+                state.Problem = Tr("it is no calendar Dayleaf can read: %1").arg(error.Message());
+                break;
+            }
+            cache.WriteCopy(result.Data);
+            state.ETag = result.ETag;
+            state.LastModified = result.LastModified;
+            state.LastSuccess = now;
+            state.Problem.clear();
+            break;
+        case TFetchStatus::NotModified:
+            count = CountFeedEvents(cache.ReadCopy(settings.MaxBytes));
+            state.LastSuccess = now;
+            state.Problem.clear();
+            break;
+        case TFetchStatus::Failed:
+            state.Problem = result.Problem;
+            break;
+        }
+        cache.WriteState(state);
+    } catch (const Exception& error) {
+        state.Problem = error.Message();
+    }
+    if (!state.Problem.isEmpty()) {
+        Print(stderr,
+              QStringLiteral("%1: %2; %3").arg(subscription.Name, state.Problem, CopyKept(state)));
+        return false;
+    }
+    Print(stdout, result.Status == TFetchStatus::Fetched
+                      ? Tr("%1: updated, %2").arg(subscription.Name, EventsText(count))
+                      : Tr("%1: unchanged, %2").arg(subscription.Name, EventsText(count)));
+    return true;
+}
+
+} // namespace
+
+QString SubscriptionSource(const QByteArray& argument)
+{
+    const QString text = QString::fromLocal8Bit(argument).trimmed();
+    if (text.isEmpty())
+        throw ESubscriptionArgument(Tr("subscribe needs a file or an address"));
+    if (!IsFeedAddress(text)) {
+        for (const QChar c : text) {
+            if (c.category() == QChar::Other_Control)
+                throw ESubscriptionArgument(
+                    Tr("a file whose name holds a tab or a line break cannot be subscribed to"));
+        }
+        return QFileInfo(text).absoluteFilePath();
+    }
+    QUrl url(text, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != u"https" && scheme != u"http" && scheme != u"webcal"))
+        throw ESubscriptionArgument(
+            Tr("'%1' is no https://, http:// or webcal:// address").arg(ShownSource(text)));
+    // Subscriptions.txt travels with the diary to every machine it is synced to, in the clear.
+    if (!url.password().isEmpty())
+        throw ESubscriptionArgument(
+            Tr("the address %1 holds a password, and Dayleaf keeps no password in "
+               "Subscriptions.txt, which is synced with the diary as plain text; give the "
+               "address without it (a calendar's secret address needs no password)")
+                .arg(url.toString(QUrl::RemovePassword)));
+    url.setScheme(scheme);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+void Subscribe(const QString& source, const QString& givenName)
+{
+    if (!givenName.isEmpty())
+        if (const QString problem = NameProblem(givenName); !problem.isEmpty())
+            throw ESubscriptionArgument(Tr("'%1' cannot be a name: %2").arg(givenName, problem));
+    const QString folder = DiaryFolder();
+    const QString shown = ShownSource(source);
+    auto check = [&](const TSubscriptionList& list, QString& name) {
+        if (const auto same = list.FindSource(source))
+            throw Exception(Tr("%1 is subscribed to already, as %2").arg(shown, same->Name));
+        if (givenName.isEmpty())
+            name = list.FreeName(DefaultName(source));
+        else if (const auto taken = list.Find(givenName))
+            throw Exception(Tr("there is a subscription named %1 already").arg(taken->Name));
+        else
+            name = givenName;
+    };
+    QString name;
+    check(ReadSubscriptions(folder), name);
+
+    const TFetcher fetcher;
+    const TFetchResult result = fetcher.Fetch(source, {}, {}, ReadFetchSettings());
+    if (result.Status != TFetchStatus::Fetched)
+        throw Exception(Tr("cannot subscribe to %1: %2").arg(shown, result.Problem));
+    int count = 0;
+    try {
+        count = CountFeedEvents(result.Data);
+    } catch (const Exception& error) {
+        throw Exception(Tr("cannot subscribe to %1: it is no calendar Dayleaf can read: %2")
+                            .arg(shown, error.Message()));
+    }
+    const TFeedCache cache(folder, source);
+    TFeedState state;
+    state.ETag = result.ETag;
+    state.LastModified = result.LastModified;
+    state.LastAttempt = state.LastSuccess = QDateTime::currentDateTime();
+    cache.WriteCopy(result.Data);
+    cache.WriteState(state);
+    try {
+        ChangeSubscriptions(folder, [&](TSubscriptionList& list) {
+            check(list, name);
+            list.Add({name, source});
+            return true;
+        });
+    } catch (...) {
+        if (!ReadSubscriptions(folder).FindSource(source))
+            cache.Remove();
+        throw;
+    }
+    Print(stdout, Tr("%1: subscribed, %2").arg(name, EventsText(count)));
+    Flush();
+}
+
+void ListSubscriptions()
+{
+    for (const TSubscriptionState& state : SubscriptionStates(DiaryFolder())) {
+        const bool tried = state.LastRefresh.isValid();
+        const QString refreshed =
+            tried ? state.LastRefresh.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : Tr("never");
+        const QString outcome = !state.Problem.isEmpty() ? state.Problem
+                                : tried                  ? Tr("ok")
+                                                         : Tr("not fetched yet");
+        Print(stdout, state.Name + u'\t' + state.ShownSource + u'\t' + refreshed + u'\t' + outcome);
+    }
+    Flush();
+}
+
+void Unsubscribe(const QString& name)
+{
+    const QString folder = DiaryFolder();
+    std::optional<TSubscription> removed;
+    ChangeSubscriptions(folder, [&](TSubscriptionList& list) {
+        removed = list.Find(name);
+        return removed && list.Remove(name);
+    });
+    if (!removed)
+        throw Exception(Tr("there is no subscription named %1").arg(name));
+    // A line kept by hand may name the same source again.
+    if (!ReadSubscriptions(folder).FindSource(removed->Source))
+        TFeedCache(folder, removed->Source).Remove();
+}
+
+bool RefreshSubscriptions()
+{
+    const std::vector<TSubscription> subscriptions = ReadSubscriptions(DiaryFolder()).Entries();
+    if (subscriptions.empty())
+        return true;
+    const TFetcher fetcher;
+    const TFetchSettings settings = ReadFetchSettings();
+    bool fine = true;
+    for (const TSubscription& subscription : subscriptions)
+        fine = RefreshOne(fetcher, subscription, settings) && fine;
+    Flush();
+    return fine;
+}
+
+std::vector<TSubscribedEvent> SubscribedEventsToList(TDateTime from, TDateTime to)
+{
+    QStringList problems;
+    std::vector<TSubscribedEvent> events =
+        SubscribedEventsBetween(DiaryFolder(), from, to, &problems);
+    for (const QString& problem : problems)
+        Print(stderr, problem);
+    return events;
+}
+
+QByteArray SubscribedEventText(const TSubscribedEvent& event)
+{
+    QByteArray text = '[' + event.Calendar.toUtf8() + "] ";
+    if (event.Minute >= 0) {
+        char time[8];
+        std::snprintf(time, sizeof time, "%02d:%02d ", event.Minute / 60 % 24, event.Minute % 60);
+        text += time;
+    }
+    return text + event.Text.toUtf8();
+}
