@@ -69,7 +69,7 @@ TFetchSettings ReadFetchSettings()
             settings.TimeoutSeconds = seconds;
         else
             Print(stderr, Tr("%1: [subscriptions] timeout-seconds=%2 is not a number of seconds "
-                             "from 1 to 3600; %3 seconds are allowed")
+                             "from 1 to 3600; %3 seconds are used")
                               .arg(SettingsFileName(), text)
                               .arg(settings.TimeoutSeconds));
     }
