@@ -24,8 +24,9 @@ struct TImportCount
 // What one file may hold: the guard the feeds use too.
 using TImportLimits = TICalendarLimits;
 
-// Adds the file's events to the store: all-day events at their date, a yearly rule as a
-// yearly event, anything else at its first date. Throws Exception when the data is no
+// Adds the file's events to the store: all-day events at their date, a timed one at its
+// local date (its zone read as the feeds read it), a yearly rule as a yearly event, anything
+// else at its first date. Throws Exception when the data is no
 // iCalendar at all, or goes past the limits (and then adds nothing).
 TImportCount ImportICalendar(const QByteArray& data, TEvents& events,
                              const TImportLimits& limits = {});

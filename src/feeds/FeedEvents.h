@@ -30,8 +30,12 @@ struct TFeedLimits
 
 // The feed's events on the local days first..last (inclusive), sorted by date, minute, text.
 // A timed event that goes on past midnight is listed on each later day it touches as an
-// all-day event. Throws Exception with a clear message when the data is no iCalendar or
-// passes a limit.
+// all-day event. The text is the summary on one line, control characters as blanks; an
+// event of no summary, or of a date outside the years 1 to 9999, is not listed. A rule every
+// hour, minute or second, or of several minutes or seconds, or of a day no month has, lists
+// the event's start alone; a rule with COUNT is followed from its start, for at most
+// InstancesPerEvent steps. Throws Exception with a clear message when the data is no
+// iCalendar or passes a limit.
 std::vector<TFeedEvent> FeedEventsBetween(const QByteArray& ics, TDateTime first, TDateTime last,
                                           const TFeedLimits& limits = {});
 
