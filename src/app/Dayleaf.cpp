@@ -7,6 +7,7 @@
 #include "Preload.h"
 #include "SessionEnd.h"
 #include "SingleInstance.h"
+#include "Translations.h"
 #include "Tray.h"
 #include "WindowFeeds.h"
 
@@ -53,6 +54,12 @@ bool IsQtFlag(const char* arg)
     return false;
 }
 
+QByteArray TryHelp()
+{
+    return TranslatedText("Launcher", "Try 'dayleaf --help' for the arguments dayleaf takes.")
+        .toUtf8();
+}
+
 } // namespace
 
 // The window, loaded and entered by dayleaf (src/cli) when it is given no command word.
@@ -64,7 +71,7 @@ extern "C" __attribute__((visibility("default"))) int DayleafRunWindow(int argc,
     for (TArgumentReader args(argc, argv); !args.AtEnd(); args.Next()) {
         const char* arg = args.Current();
         if (args.IsHelp()) {
-            std::fputs(kDayleafUsage, stdout);
+            std::fputs(TranslatedText("Help", kDayleafUsage).toUtf8().constData(), stdout);
             return 0;
         }
         if (args.IsVersion()) {
@@ -80,9 +87,10 @@ extern "C" __attribute__((visibility("default"))) int DayleafRunWindow(int argc,
             // The last of --dir and --diary-folder counts.
             const char* dir = args.TakeValue("--dir");
             if (!dir || *dir == '\0') {
-                std::fputs("dayleaf: --dir needs a folder\n"
-                           "Try 'dayleaf --help' for the arguments dayleaf takes.\n",
-                           stderr);
+                std::fprintf(
+                    stderr, "dayleaf: %s\n%s\n",
+                    TranslatedText("Launcher", "--dir needs a folder").toUtf8().constData(),
+                    TryHelp().constData());
                 return 2;
             }
             folder = {};
@@ -90,10 +98,12 @@ extern "C" __attribute__((visibility("default"))) int DayleafRunWindow(int argc,
         } else if (IsQtOptionWithValue(arg) && args.HasNext()) {
             args.Next();
         } else if (!IsQtFlag(arg)) {
-            std::fprintf(stderr,
-                         "dayleaf: unknown argument '%s'\n"
-                         "Try 'dayleaf --help' for the arguments dayleaf takes.\n",
-                         arg);
+            std::fprintf(stderr, "dayleaf: %s\n%s\n",
+                         TranslatedText("Launcher", "unknown argument '%1'")
+                             .arg(QString::fromLocal8Bit(arg))
+                             .toUtf8()
+                             .constData(),
+                         TryHelp().constData());
             return 2;
         }
     }
@@ -110,7 +120,11 @@ extern "C" __attribute__((visibility("default"))) int DayleafRunWindow(int argc,
     case TSingleInstance::TClaim::HandedOver:
         return 0;
     case TSingleInstance::TClaim::NoAnswer:
-        std::fputs("dayleaf: Dayleaf already runs in this folder but does not answer\n", stderr);
+        std::fprintf(
+            stderr, "dayleaf: %s\n",
+            TranslatedText("Launcher", "Dayleaf already runs in this folder but does not answer")
+                .toUtf8()
+                .constData());
         return 1;
     case TSingleInstance::TClaim::First:
     case TSingleInstance::TClaim::Unguarded:
@@ -120,6 +134,7 @@ extern "C" __attribute__((visibility("default"))) int DayleafRunWindow(int argc,
     // The files are read while Qt starts; the window waits for them before its first map.
     TPreload preload(true);
     QApplication app(argc, argv);
+    InstallTranslations(app);
     instance.Listen();
     // The title of the error boxes. No display name: Qt would append it to the window title.
     QApplication::setApplicationName(QStringLiteral("Dayleaf"));

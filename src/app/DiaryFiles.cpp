@@ -1,5 +1,7 @@
 #include "DiaryFiles.h"
 
+#include <QCoreApplication>
+
 #include "DateTime.h"
 
 #include <cstdint>
@@ -16,8 +18,9 @@ QStringList TDiaryFiles::UnreadableNames() const
 
 QString TDiaryFiles::NotOverwrittenMessage(const QString& fileName)
 {
-    return QStringLiteral("%1 could not be read when Dayleaf started, so it is not "
-                          "overwritten: changes to it are not saved")
+    return QCoreApplication::translate("TMainForm",
+                                       "%1 could not be read when Dayleaf started, so it is not "
+                                       "overwritten: changes to it are not saved")
         .arg(fileName);
 }
 

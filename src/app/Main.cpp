@@ -84,6 +84,7 @@ void TMainForm::HookEvents()
         Calendar1CellColor(sender, date, color);
     };
     Calendar1->OnCellMark = [this](QObject*, TDateTime date) { return DayMark(date); };
+    connect(Tray1, &TTray::WeekNumbersChanged, this, &TMainForm::SetWeekNumbers);
     connect(MonthComboBox, &QComboBox::activated, this,
             [this] { RunHandler([&] { MonthComboBoxChange(MonthComboBox); }); });
     connect(YearSpinEdit, &TSpinEdit::OnChange, this,
@@ -101,7 +102,7 @@ void TMainForm::HookEvents()
 void TMainForm::FormCreate(QObject*)
 {
     setFixedWidth(WideClientWidth);
-    setWindowTitle(QStringLiteral("Dayleaf " DAYLEAF_VERSION " \u2013 by its authors"));
+    setWindowTitle(tr("Dayleaf %1 \u2013 by its authors").arg(QStringLiteral(DAYLEAF_VERSION)));
     // Leftovers of a save that was killed half-way.
     RemoveStrayTemporaries(QDir::currentPath());
     for (const TInterruptedSave& save :
@@ -238,14 +239,11 @@ void TMainForm::FlipButtonClick(QObject*)
 
 void TMainForm::UpdateAccessibleNames()
 {
-    SetAccessibleName(EventsMemo,
-                      QStringLiteral("Events for %1").arg(LongDateText(Calendar1->SelectedDate())));
-    SetAccessibleName(
-        Calendar1,
-        QStringLiteral("Calendar, %1").arg(MonthYearText(Calendar1->Year(), Calendar1->Month())));
-    SetAccessibleName(FlipButton, FlipButton->text() == QLatin1String("+")
-                                      ? QStringLiteral("Show notes")
-                                      : QStringLiteral("Hide notes"));
+    SetAccessibleName(EventsMemo, tr("Events for %1").arg(LongDateText(Calendar1->SelectedDate())));
+    SetAccessibleName(Calendar1,
+                      tr("Calendar, %1").arg(MonthYearText(Calendar1->Year(), Calendar1->Month())));
+    SetAccessibleName(FlipButton, FlipButton->text() == QLatin1String("+") ? tr("Show notes")
+                                                                           : tr("Hide notes"));
     if (SubscribedList)
         SetAccessibleName(SubscribedList,
                           QCoreApplication::translate("TMainForm", "Subscribed events for %1")

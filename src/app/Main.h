@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -29,6 +31,7 @@ class TEventsBinding;
 class TNotesPad;
 class TWindowReminders;
 class TWindowFeeds;
+class TWeekNumbers;
 
 // The main window: the month grid, the selected day's events, the notes pad.
 class TMainForm : public QWidget
@@ -93,10 +96,16 @@ public:
     QListWidget* SubscribedList = nullptr;
     TTray* Tray1;
     TSpinButton* SpinButton1;
+    TWeekNumbers* WeekNumbers1;
+
+    // The ISO week numbers left of the grid, kept in the settings and ticked in the tray.
+    bool WeekNumbersShown() const;
+    void SetWeekNumbers(bool on);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -134,6 +143,12 @@ private:
     // The window's settings and controls, in the order the window builds them (MainLayout.cpp).
     void BuildForm();
     void HookEvents();
+    // Where a control stands in a left-to-right window; PlaceControls mirrors it in a
+    // right-to-left one, against the window's width of the moment.
+    void Place(QWidget* control, QRect rect);
+    void PlaceControls();
+    // The grid, with the week numbers' column beside it or not.
+    void PlaceCalendar();
 
     // The events file (MainEvents.cpp).
     void LoadEvents(TPreload& diary);
@@ -167,4 +182,5 @@ private:
     TDayWatch* FDayWatch = nullptr;
     TWindowReminders* FReminders = nullptr;
     TWindowFeeds* FFeeds = nullptr;
+    std::vector<std::pair<QWidget*, QRect>> FPlaces;
 };

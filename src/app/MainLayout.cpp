@@ -1,5 +1,7 @@
 #include "Main.h"
 
+#include "CalendarSettings.h"
+#include "DateText.h"
 #include "DiaryFiles.h"
 #include "Memo.h"
 #include "MyCalendar.h"
@@ -8,6 +10,8 @@
 #include "SpinButton.h"
 #include "SpinEdit.h"
 #include "Tray.h"
+#include "WeekNumbers.h"
+#include "WindowReminders.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -15,7 +19,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
+
+// Where the month list and the year field stand; their labels stay clear of them.
+constexpr QRect kMonthBox{42, 2, 89, 21};
+constexpr QRect kYearBox{194, 2, 49, 22};
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry)
 {
@@ -27,11 +38,20 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
     return label;
 }
 
+// A label beside its control that a translation made longer moves back from it.
+void KeepBeside(QLabel* label, QRect control)
+{
+    constexpr int kGap = 2;
+    const int over = label->geometry().right() + kGap - control.x();
+    if (over > 0)
+        label->move(label->x() - over, label->y());
+}
+
 TMemo* MakeMemo(QWidget* parent, const char* name, QRect geometry)
 {
     auto* memo = new TMemo(parent);
     memo->setObjectName(QLatin1String(name));
-    memo->setGeometry(geometry);
+    memo->setGeometry(geometry); // placed again by the window, as every control
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setTabChangesFocus(true);
@@ -58,35 +78,40 @@ void TMainForm::BuildForm()
     // The form's own place, unless a large scale on a small screen would put it off there.
     PlaceOnScreen(this, QPoint(330, 270));
 
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("Month:"), {2, 6, 33, 13});
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("Year:"), {162, 7, 25, 13});
-    Label3 = MakeLabel(this, "Label3", QStringLiteral("Events for the selected day:"),
-                       {2, 143, 132, 13});
-    Label4 = MakeLabel(this, "Label4", QStringLiteral("Notes / Ideas / Tasks:"), {247, 7, 108, 13});
+    Label1 = MakeLabel(this, "Label1", tr("Month:"), {2, 6, 33, 13});
+    Label2 = MakeLabel(this, "Label2", tr("Year:"), {162, 7, 25, 13});
+    Label3 = MakeLabel(this, "Label3", tr("Events for the selected day:"), {2, 143, 132, 13});
+    Label4 = MakeLabel(this, "Label4", tr("Notes / Ideas / Tasks:"), {247, 7, 108, 13});
 
     MonthComboBox = new QComboBox(this);
     MonthComboBox->setObjectName(QStringLiteral("MonthComboBox"));
-    MonthComboBox->setGeometry(42, 2, 89, 21);
-    MonthComboBox->addItems({"January", "February", "March", "April", "May", "June", "July",
-                             "August", "September", "October", "November", "December"});
+    Place(MonthComboBox, kMonthBox);
+    for (int month = 1; month <= 12; ++month)
+        MonthComboBox->addItem(MonthName(month));
     MonthComboBox->setMaxVisibleItems(8);
     MonthComboBox->setCurrentIndex(-1);
 
     YearSpinEdit = new TSpinEdit(this);
     YearSpinEdit->setObjectName(QStringLiteral("YearSpinEdit"));
-    YearSpinEdit->setGeometry(194, 2, 49, 22);
+    Place(YearSpinEdit, kYearBox);
     YearSpinEdit->SetIncrement(-1);
 
     EventsMemo = MakeMemo(this, "EventsMemo", {2, 158, 241, 57});
+    Place(EventsMemo, EventsMemo->geometry());
 
     Calendar1 = new TMyCalendar(this);
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
-    Calendar1->setGeometry(2, 26, 241, 113);
-    Calendar1->SetStartOfWeek(1);
+    const TCalendarSettings settings =
+        ReadCalendarSettings(TWindowReminders::SettingsFileName(), QLocale());
+    for (const QString& problem : settings.Problems)
+        std::fprintf(stderr, "dayleaf: %s\n", problem.toLocal8Bit().constData());
+    Calendar1->SetStartOfWeek(settings.FirstDay);
+    WeekNumbers1 = new TWeekNumbers(Calendar1, this);
+    WeekNumbers1->setVisible(settings.WeekNumbers);
 
     SpinButton1 = new TSpinButton(this);
     SpinButton1->setObjectName(QStringLiteral("SpinButton1"));
-    SpinButton1->setGeometry(135, 3, 17, 20);
+    Place(SpinButton1, {135, 3, 17, 20});
 
     TMemo* notes = MakeMemo(this, "NotesMemo", {247, 26, 161, 189});
     // What the pad holds, the next start loads: no character saves as more than 3 bytes.
@@ -94,12 +119,19 @@ void TMainForm::BuildForm()
         return NotesByteCount(text, FFiles.NotesEncoding);
     });
     NotesMemo = notes;
+    Place(NotesMemo, NotesMemo->geometry());
 
     FlipButton = new QPushButton(QStringLiteral("-"), this);
     FlipButton->setObjectName(QStringLiteral("FlipButton"));
-    FlipButton->setGeometry(230, 142, 13, 14);
+    Place(FlipButton, {230, 142, 13, 14});
 
     Tray1 = new TTray(this);
+    Tray1->SetWeekNumbers(settings.WeekNumbers);
+    KeepBeside(Label1, kMonthBox);
+    KeepBeside(Label2, kYearBox);
+    for (QLabel* label : {Label1, Label2, Label3, Label4})
+        Place(label, label->geometry());
+    PlaceCalendar();
 
     setTabOrder(MonthComboBox, YearSpinEdit);
     setTabOrder(YearSpinEdit, EventsMemo);
@@ -113,12 +145,72 @@ void TMainForm::BuildForm()
     Label2->setBuddy(YearSpinEdit);
     Label3->setBuddy(EventsMemo);
     Label4->setBuddy(NotesMemo);
-    MonthComboBox->setAccessibleName(QStringLiteral("Month"));
-    YearSpinEdit->setAccessibleName(QStringLiteral("Year"));
-    NotesMemo->setAccessibleName(QStringLiteral("Notes, ideas and tasks"));
-    SpinButton1->UpButton()->setAccessibleName(QStringLiteral("Previous month"));
-    SpinButton1->DownButton()->setAccessibleName(QStringLiteral("Next month"));
+    MonthComboBox->setAccessibleName(tr("Month"));
+    YearSpinEdit->setAccessibleName(tr("Year"));
+    NotesMemo->setAccessibleName(tr("Notes, ideas and tasks"));
+    SpinButton1->UpButton()->setAccessibleName(tr("Previous month"));
+    SpinButton1->DownButton()->setAccessibleName(tr("Next month"));
     // The year field counts down: its up arrow goes to the year before.
-    YearSpinEdit->Button()->UpButton()->setAccessibleName(QStringLiteral("Previous year"));
-    YearSpinEdit->Button()->DownButton()->setAccessibleName(QStringLiteral("Next year"));
+    YearSpinEdit->Button()->UpButton()->setAccessibleName(tr("Previous year"));
+    YearSpinEdit->Button()->DownButton()->setAccessibleName(tr("Next year"));
+}
+
+void TMainForm::Place(QWidget* control, QRect rect)
+{
+    for (auto& [placed, where] : FPlaces) {
+        if (placed == control) {
+            where = rect;
+            PlaceControls();
+            return;
+        }
+    }
+    FPlaces.emplace_back(control, rect);
+    PlaceControls();
+}
+
+void TMainForm::PlaceControls()
+{
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    for (const auto& [control, rect] : FPlaces) {
+        QRect shown = rect;
+        if (mirrored)
+            shown.moveLeft(width() - rect.x() - rect.width());
+        control->setGeometry(shown);
+    }
+}
+
+void TMainForm::PlaceCalendar()
+{
+    // The column takes its room from the grid, whose cells stay wide enough for two digits.
+    constexpr int kWeekColumn = 20;
+    const bool weeks = !WeekNumbers1->isHidden();
+    const int left = weeks ? 2 + kWeekColumn : 2;
+    Place(WeekNumbers1, {2, 26, kWeekColumn, 113});
+    Place(Calendar1, {left, 26, 243 - left, 113});
+}
+
+bool TMainForm::WeekNumbersShown() const
+{
+    return !WeekNumbers1->isHidden();
+}
+
+void TMainForm::SetWeekNumbers(bool on)
+{
+    Tray1->SetWeekNumbers(on);
+    if (on == WeekNumbersShown())
+        return;
+    WeekNumbers1->setVisible(on);
+    PlaceCalendar();
+    if (!SaveWeekNumbers(TWindowReminders::SettingsFileName(), on))
+        std::fprintf(stderr, "dayleaf: %s\n",
+                     tr("the setting of the week numbers cannot be saved in %1")
+                         .arg(TWindowReminders::SettingsFileName())
+                         .toLocal8Bit()
+                         .constData());
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    PlaceControls();
+    QWidget::resizeEvent(event);
 }

@@ -41,12 +41,15 @@ bool TMainForm::ConfirmUnsavedFiles()
     if (files.isEmpty())
         return true;
     const QString message =
-        QStringLiteral("%1 could not be read when Dayleaf started and %2 not been "
-                       "overwritten: what was typed into it in this session is not saved.")
-            .arg(files.join(QLatin1String(" and ")),
-                 files.size() > 1 ? QLatin1String("have") : QLatin1String("has"));
+        files.size() == 1
+            ? tr("%1 could not be read when Dayleaf started and has not been overwritten: what "
+                 "was typed into it in this session is not saved.")
+                  .arg(files[0])
+            : tr("%1 and %2 could not be read when Dayleaf started and have not been "
+                 "overwritten: what was typed into it in this session is not saved.")
+                  .arg(files[0], files[1]);
     return ShowBox({QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                    message + QStringLiteral("\n\nClose Dayleaf anyway?"),
+                    message + QStringLiteral("\n\n") + tr("Close Dayleaf anyway?"),
                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this}) == QMessageBox::Yes;
 }
 
@@ -101,13 +104,12 @@ int TMainForm::SaveForSessionEnd()
     const QString path = WriteRescueFile(text, QDateTime::currentDateTime());
     if (path.isEmpty()) {
         // Last resort: the session's log keeps standard error.
-        WriteErrorToStderr(QStringLiteral("No folder took a rescue file; what could not be "
-                                          "saved follows:"));
+        WriteErrorToStderr(tr("No folder took a rescue file; what could not be saved follows:"));
         std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
         std::fputs("\n", stderr);
         std::fflush(stderr);
     } else {
-        WriteErrorToStderr(QStringLiteral("What could not be saved was kept in \"%1\"").arg(path));
+        WriteErrorToStderr(tr("What could not be saved was kept in \"%1\"").arg(path));
     }
     return 1;
 }

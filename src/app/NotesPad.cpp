@@ -12,6 +12,7 @@
 #include "NotesFile.h"
 #include "Preload.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,8 +28,10 @@ namespace {
 void KeepDamaged(const QString& fileName, const QByteArray& bytes, const QString& why)
 {
     const QString copy = KeepDamagedCopy(fileName, bytes, CopyTime());
-    ShowErrorMessage(why +
-                     QStringLiteral(" The whole file is kept as \"%1\", beside it.").arg(copy));
+    ShowErrorMessage(
+        why + u' ' +
+        QCoreApplication::translate("TMainForm", "The whole file is kept as \"%1\", beside it.")
+            .arg(copy));
 }
 
 } // namespace
@@ -58,7 +61,8 @@ void TNotesPad::Load(TPreload& diary)
         FBase.Set(diary.Notes.Stamp, bytes);
         if (FShown != notes.Text)
             KeepDamaged(FFiles.Notes.Name, bytes,
-                        QStringLiteral("%1 holds characters the notes pad cannot keep.")
+                        QCoreApplication::translate(
+                            "TMainForm", "%1 holds characters the notes pad cannot keep.")
                             .arg(FFiles.Notes.Name));
     });
     diary.Notes = {};
@@ -128,9 +132,10 @@ void TNotesPad::TellConflict(bool later)
     if (FConflictCopy.isEmpty())
         return;
     const QString message =
-        QStringLiteral("%1 was changed by another program while you were typing in it. "
-                       "Your notes are saved in %1; the other text is kept unchanged in "
-                       "\"%2\".")
+        QCoreApplication::translate("TMainForm",
+                                    "%1 was changed by another program while you were typing in "
+                                    "it. Your notes are saved in %1; the other text is kept "
+                                    "unchanged in \"%2\".")
             .arg(FFiles.Notes.Name, QFileInfo(FConflictCopy).fileName());
     FConflictCopy.clear();
     QWidget* window = FWindow;

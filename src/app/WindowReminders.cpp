@@ -1,5 +1,6 @@
 #include "WindowReminders.h"
 
+#include "CalendarSettings.h"
 #include "Main.h"
 #include "MyCalendar.h"
 #include "Notifier.h"
@@ -38,17 +39,6 @@ QDateTime LocalTime(TDateTime date, int minute, int msecs = 0)
 bool Before(TLocalNow a, TLocalNow b)
 {
     return a.Date < b.Date || (a.Date == b.Date && a.Minute < b.Minute);
-}
-
-// A hand-edited yes or no; nullopt for anything else.
-std::optional<bool> ParseSwitch(const QString& text)
-{
-    const QString word = text.trimmed().toLower();
-    if (word == u"true" || word == u"yes" || word == u"on" || word == u"1")
-        return true;
-    if (word == u"false" || word == u"no" || word == u"off" || word == u"0")
-        return false;
-    return std::nullopt;
 }
 
 } // namespace
@@ -95,8 +85,8 @@ void TWindowReminders::ReadSettings()
         if (const std::optional<bool> on = ParseSwitch(text))
             FEnabled = *on;
         else
-            Warn(QStringLiteral("dayleaf: %1: [reminders] enabled=%2 is neither true nor "
-                                "false; reminders stay on")
+            Warn(QStringLiteral("dayleaf: ") +
+                 tr("%1: [reminders] enabled=%2 is neither true nor false; reminders stay on")
                      .arg(SettingsFileName(), text));
     }
     if (settings.contains(kLeadKey)) {
@@ -106,8 +96,9 @@ void TWindowReminders::ReadSettings()
         if (ok && minutes >= 0 && minutes < kMinutesADay)
             FLeadMinutes = minutes;
         else
-            Warn(QStringLiteral("dayleaf: %1: [reminders] lead-minutes=%2 is not a number of "
-                                "minutes from 0 to 1439; the warning comes %3 minutes before")
+            Warn(QStringLiteral("dayleaf: ") +
+                 tr("%1: [reminders] lead-minutes=%2 is not a number of minutes from 0 to 1439; "
+                    "the warning comes %3 minutes before")
                      .arg(SettingsFileName(), text)
                      .arg(kDefaultLead));
     }
@@ -122,8 +113,8 @@ void TWindowReminders::SetEnabled(bool on)
         settings.setValue(kEnabledKey, on);
         settings.sync();
         if (settings.status() != QSettings::NoError)
-            Warn(QStringLiteral("dayleaf: the setting of the reminders cannot be saved in %1")
-                     .arg(SettingsFileName()));
+            Warn(QStringLiteral("dayleaf: ") +
+                 tr("the setting of the reminders cannot be saved in %1").arg(SettingsFileName()));
     }
     Check();
 }
@@ -155,8 +146,8 @@ void TWindowReminders::Check()
     for (const TReminder& reminder : FPlanner->Due(today, now))
         TheNotifier()->Send(reminder);
     if (!FPlanner->Problem().isEmpty())
-        Warn(QStringLiteral("dayleaf: the day told of cannot be remembered (%1); the next "
-                            "start tells it again")
+        Warn(QStringLiteral("dayleaf: ") +
+             tr("the day told of cannot be remembered (%1); the next start tells it again")
                  .arg(FPlanner->Problem()));
     FNextWake = FPlanner->NextWake(today, now);
     // Local times: a day the clocks change has its hour more or less. The seconds come from

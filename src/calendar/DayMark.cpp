@@ -1,5 +1,7 @@
 #include "DayMark.h"
 
+#include <QCoreApplication>
+
 TDayMark DayMarkOfKind(TEventKind kind)
 {
     switch (kind) {
@@ -32,11 +34,11 @@ QString DayMarkDescription(TDayMark mark)
 {
     switch (mark) {
     case TDayMark::Today:
-        return QStringLiteral("today");
+        return QCoreApplication::translate("TMyCalendar", "today");
     case TDayMark::Dated:
-        return QStringLiteral("has events");
+        return QCoreApplication::translate("TMyCalendar", "has events");
     case TDayMark::Yearly:
-        return QStringLiteral("yearly event");
+        return QCoreApplication::translate("TMyCalendar", "yearly event");
     case TDayMark::None:
         break;
     }

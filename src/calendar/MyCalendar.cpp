@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QPainter>
 #include <QPolygon>
 #include <QRect>
@@ -13,12 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr const char* DayLabels[7] = {"su", "mo", "tu", "we", "th", "fr", "sa"};
-
-} // namespace
 
 TMyCalendar::TMyCalendar(QWidget* parent) : TCustomGrid(parent)
 {
@@ -194,8 +189,10 @@ int TMyCalendar::DayNumber(int col, int row) const
 
 QString TMyCalendar::CellText(int col, int row) const
 {
-    if (row == 0)
-        return QString::fromLatin1(DayLabels[(FWeekStart + col) % 7]);
+    if (row == 0) {
+        const int day = (FWeekStart + col) % 7; // 0 = Sunday; DayLabel counts Sunday as 7
+        return DayLabel(day == 0 ? 7 : day);
+    }
     const int n = DayNumber(col, row);
     return n == 0 ? QString() : QString::number(n);
 }
@@ -203,6 +200,19 @@ QString TMyCalendar::CellText(int col, int row) const
 int TMyCalendar::CellDay(int col, int row) const
 {
     return row == 0 ? 0 : DayNumber(col, row);
+}
+
+int TMyCalendar::RowWeekNumber(int row) const
+{
+    bool shown = false;
+    for (int col = 0; col < 7 && row >= 1 && row <= 6; ++col)
+        shown = shown || DayNumber(col, row) > 0;
+    if (!shown)
+        return 0;
+    const int mondayCol = (1 - FWeekStart + 7) % 7;
+    const int monday = FFirstCellDay + mondayCol + 7 * (row - 1); // may lie outside the month
+    // QDate reaches past years 1 to 9999, where a row's Monday may fall.
+    return QDate(Year(), Month(), 1).addDays(monday - 1).weekNumber();
 }
 
 QString TMyCalendar::CellAccessibleName(int col, int row) const

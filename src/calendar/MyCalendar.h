@@ -58,6 +58,9 @@ public:
 
     QString CellText(int col, int row) const override;
     virtual int CellDay(int col, int row) const;
+    // The ISO 8601 week of week row 1 ... 6: the week of the row's Monday, whichever day the
+    // row starts on; 0 for a row that shows no day of the month.
+    int RowWeekNumber(int row) const;
     // A day cell is named by its full date and described by its mark; empty cells cannot
     // take the cursor.
     QString CellAccessibleName(int col, int row) const override;

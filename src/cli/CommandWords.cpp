@@ -3,7 +3,12 @@
 #include <cstring>
 #include <initializer_list>
 
-const char kDayleafUsage[] =
+// Marks a text for lupdate (scripts/update-translations); no Qt here, the commands module
+// translates it.
+#define QT_TRANSLATE_NOOP(context, text) text
+
+const char kDayleafUsage[] = QT_TRANSLATE_NOOP(
+    "Help",
     "Usage: dayleaf [--dir DIR | --diary-folder] [--minimized]\n"
     "       dayleaf [--dir DIR | --diary-folder] COMMAND [ARGUMENTS]\n"
     "A desk calendar and diary. Keeps Events.txt and Notes.txt in the diary folder: the\n"
@@ -46,7 +51,7 @@ const char kDayleafUsage[] =
     "                              subscribed calendars as '[NAME] text', from their last\n"
     "                              downloaded copies\n"
     "DATE is yyyy-mm-dd, today, tomorrow or yesterday.\n"
-    "Errors go to standard error; the status is then 1, or 2 for wrong arguments.\n";
+    "Errors go to standard error; the status is then 1, or 2 for wrong arguments.\n");
 
 bool IsCommandWord(const char* arg)
 {

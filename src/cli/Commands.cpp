@@ -18,6 +18,7 @@
 #include "StrUtils.h"
 #include "SubscribedEvents.h"
 #include "SubscriptionCommands.h"
+#include "Translations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <list>
 #include <string>
 
 namespace {
@@ -42,14 +44,18 @@ struct TCommandError
     int Status;
 };
 
-[[noreturn]] void Fail(const std::string& message, int status = 1)
+[[noreturn]] void Fail(const QString& message, int status = 1)
 {
-    throw TCommandError{"dayleaf: " + message + "\n", status};
+    throw TCommandError{"dayleaf: " + message.toStdString() + "\n", status};
 }
 
-[[noreturn]] void WrongArguments(const std::string& message)
+[[noreturn]] void WrongArguments(const QString& message)
 {
-    throw TCommandError{"dayleaf: " + message + "\nTry 'dayleaf --help' for the commands.\n", 2};
+    throw TCommandError{
+        "dayleaf: " + message.toStdString() + "\n" +
+            TranslatedText("Commands", "Try 'dayleaf --help' for the commands.").toStdString() +
+            "\n",
+        2};
 }
 
 TDateTime ParseDate(const char* arg)
@@ -65,12 +71,15 @@ TDateTime ParseDate(const char* arg)
     case TDateArgumentKind::Yesterday:
         return IncDay(Date(), -1);
     case TDateArgumentKind::Impossible:
-        WrongArguments(std::string("impossible date '") + arg + "'");
+        WrongArguments(
+            TranslatedText("Commands", "impossible date '%1'").arg(QString::fromUtf8(arg)));
     case TDateArgumentKind::NotADate:
         break;
     }
-    WrongArguments(std::string("'") + arg +
-                   "' is not a date: give yyyy-mm-dd, today, tomorrow or yesterday");
+    WrongArguments(
+        TranslatedText("Commands",
+                       "'%1' is not a date: give yyyy-mm-dd, today, tomorrow or yesterday")
+            .arg(QString::fromUtf8(arg)));
 }
 
 // The output, written in large blocks; a failed write is a failure of the command.
@@ -99,14 +108,14 @@ public:
     {
         if (!FBuffer.empty() &&
             std::fwrite(FBuffer.data(), 1, FBuffer.size(), stdout) != FBuffer.size())
-            Fail("cannot write the output");
+            Fail(TranslatedText("Commands", "cannot write the output"));
         FBuffer.clear();
     }
     void Finish()
     {
         Flush();
         if (std::fflush(stdout) != 0)
-            Fail("cannot write the output");
+            Fail(TranslatedText("Commands", "cannot write the output"));
     }
 
 private:
@@ -194,11 +203,12 @@ TArguments ParseArguments(int argc, char* args[], TDiaryFolderRequest folder, bo
             auto value = [&](const char* name) -> const char* {
                 const char* given = reader.TakeValue(name);
                 if (!given)
-                    WrongArguments(std::string(name) + " needs a value");
+                    WrongArguments(
+                        TranslatedText("Commands", "%1 needs a value").arg(QLatin1String(name)));
                 return given;
             };
             if (reader.IsHelp()) {
-                std::fputs(kDayleafUsage, stdout);
+                std::fputs(TranslatedText("Help", kDayleafUsage).toUtf8().constData(), stdout);
                 throw TCommandError{{}, 0};
             } else if (reader.Is("--diary-folder")) {
                 parsed.Folder = {};
@@ -207,7 +217,7 @@ TArguments ParseArguments(int argc, char* args[], TDiaryFolderRequest folder, bo
                 parsed.Folder = {};
                 parsed.Folder.Dir = value("--dir");
                 if (*parsed.Folder.Dir == '\0')
-                    WrongArguments("--dir needs a folder");
+                    WrongArguments(TranslatedText("Commands", "--dir needs a folder"));
             } else if (range && reader.IsWithValue("--from")) {
                 parsed.From = value("--from");
             } else if (range && reader.IsWithValue("--to")) {
@@ -217,7 +227,8 @@ TArguments ParseArguments(int argc, char* args[], TDiaryFolderRequest folder, bo
             } else if (command == "subscribe" && reader.IsWithValue("--name")) {
                 parsed.Name = value("--name");
             } else {
-                WrongArguments(command + ": unknown option '" + arg + "'");
+                WrongArguments(TranslatedText("Commands", "%1: unknown option '%2'")
+                                   .arg(QString::fromStdString(command), QString::fromUtf8(arg)));
             }
             continue;
         }
@@ -322,7 +333,7 @@ void ListRange(TDateTime from, TDateTime to, bool all)
 void Search(const char* needle)
 {
     if (!IsValidUtf8(needle))
-        WrongArguments("the search text is not valid UTF-8");
+        WrongArguments(TranslatedText("Commands", "the search text is not valid UTF-8"));
     const QString wanted = QString::fromUtf8(needle);
     TEvents events;
     const TDamageTold told = Load(events);
@@ -377,12 +388,13 @@ void Next()
 void Add(TDateTime date, QByteArray text)
 {
     if (!IsValidUtf8(text))
-        WrongArguments("the event text is not valid UTF-8");
+        WrongArguments(TranslatedText("Commands", "the event text is not valid UTF-8"));
     // A line break would make the rest a line of its own, under no date.
     if (text.contains('\n') || text.contains('\r'))
-        WrongArguments("an event text is one line: it cannot hold a line break");
+        WrongArguments(
+            TranslatedText("Commands", "an event text is one line: it cannot hold a line break"));
     if (Trim(text).isEmpty())
-        WrongArguments("the event text is empty");
+        WrongArguments(TranslatedText("Commands", "the event text is empty"));
     TEvents events;
     const TDamageTold told = Load(events);
     text = EncodeTypedLine(QString::fromUtf8(text), events.Encoding());
@@ -407,38 +419,42 @@ void Export(const QString& fileName)
     // The old file stays whole until the new one is complete.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        Fail("cannot write " + fileName.toStdString() + ": " + file.errorString().toStdString());
+        Fail(TranslatedText("Commands", "cannot write %1: %2").arg(fileName, file.errorString()));
 }
 
 void Import(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        Fail("cannot read " + fileName.toStdString() + ": " + file.errorString().toStdString());
+        Fail(TranslatedText("Commands", "cannot read %1: %2").arg(fileName, file.errorString()));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        Fail("cannot read " + fileName.toStdString() + ": " + file.errorString().toStdString());
+        Fail(TranslatedText("Commands", "cannot read %1: %2").arg(fileName, file.errorString()));
     TEvents events;
     const TDamageTold told = Load(events);
     TImportCount count;
     try {
         count = ImportICalendar(data, events);
     } catch (const Exception& error) {
-        Fail(fileName.toStdString() + ": " + error.Message().toStdString());
+        Fail(fileName + QStringLiteral(": ") + error.Message());
     }
     if (count.Added > 0)
         events.SaveToFile(kEventsFile);
-    std::fprintf(stderr, "dayleaf: %d events read, %d added", count.Events, count.Added);
+    QString summary =
+        TranslatedText("Commands", "%1 events read, %2 added").arg(count.Events).arg(count.Added);
     if (count.Simplified > 0) {
-        std::fprintf(stderr,
-                     "; %d simplified (timed ones as all-day, other repeat rules than every "
-                     "year at their first date only, line breaks and control characters in a "
-                     "text as blanks)",
-                     count.Simplified);
+        summary += QStringLiteral("; ") +
+                   TranslatedText("Commands",
+                                  "%1 simplified (timed ones as all-day, other repeat rules than "
+                                  "every year at their first date only, line breaks and control "
+                                  "characters in a text as blanks)")
+                       .arg(count.Simplified);
     }
     if (count.Skipped > 0)
-        std::fprintf(stderr, "; %d without a date or a text skipped", count.Skipped);
-    std::fputs("\n", stderr);
+        summary +=
+            QStringLiteral("; ") +
+            TranslatedText("Commands", "%1 without a date or a text skipped").arg(count.Skipped);
+    std::fprintf(stderr, "dayleaf: %s\n", summary.toUtf8().constData());
 }
 
 int Run(int argc, char* args[], TDiaryFolderRequest folder)
@@ -447,17 +463,19 @@ int Run(int argc, char* args[], TDiaryFolderRequest folder)
     if (command == "list") {
         const TArguments parsed = ParseArguments(argc, args, folder, true, 0);
         if (parsed.Words.size() > 1)
-            WrongArguments("list takes one date");
+            WrongArguments(TranslatedText("Commands", "list takes one date"));
         if (parsed.From || parsed.To) {
             if (!parsed.From || !parsed.To)
-                WrongArguments("list needs both --from and --to");
+                WrongArguments(TranslatedText("Commands", "list needs both --from and --to"));
             if (!parsed.Words.isEmpty())
-                WrongArguments("list takes either a date or --from and --to");
+                WrongArguments(
+                    TranslatedText("Commands", "list takes either a date or --from and --to"));
             const TDateTime from = ParseDate(parsed.From);
             const TDateTime to = ParseDate(parsed.To);
             if (from > to) {
-                WrongArguments(std::string("the range ends before it starts: ") + parsed.From +
-                               " is after " + parsed.To);
+                WrongArguments(
+                    TranslatedText("Commands", "the range ends before it starts: %1 is after %2")
+                        .arg(QString::fromUtf8(parsed.From), QString::fromUtf8(parsed.To)));
             }
             EnterFolder(parsed.Folder);
             ListRange(from, to, parsed.All);
@@ -469,13 +487,13 @@ int Run(int argc, char* args[], TDiaryFolderRequest folder)
     } else if (command == "next") {
         const TArguments parsed = ParseArguments(argc, args, folder, false, 0);
         if (!parsed.Words.isEmpty())
-            WrongArguments("next takes no arguments");
+            WrongArguments(TranslatedText("Commands", "next takes no arguments"));
         EnterFolder(parsed.Folder);
         Next();
     } else if (command == "add") {
         const TArguments parsed = ParseArguments(argc, args, folder, false, 1);
         if (parsed.Words.size() < 2)
-            WrongArguments("add needs a date and a text");
+            WrongArguments(TranslatedText("Commands", "add needs a date and a text"));
         const TDateTime date = ParseDate(parsed.Words[0]);
         QByteArray text;
         for (qsizetype i = 1; i < parsed.Words.size(); ++i) {
@@ -488,14 +506,16 @@ int Run(int argc, char* args[], TDiaryFolderRequest folder)
     } else if (command == "search") {
         const TArguments parsed = ParseArguments(argc, args, folder, false, 1);
         if (parsed.Words.size() != 1)
-            WrongArguments("search takes one text (quote it when it has blanks)");
+            WrongArguments(
+                TranslatedText("Commands", "search takes one text (quote it when it has blanks)"));
         EnterFolder(parsed.Folder);
         Search(parsed.Words[0]);
     } else if (command == "export" || command == "import") {
         const TArguments parsed = ParseArguments(argc, args, folder, false, 1);
         const bool exporting = command == "export";
         if (parsed.Words.size() > 1 || (!exporting && parsed.Words.isEmpty()))
-            WrongArguments(exporting ? "export takes at most one file" : "import takes one file");
+            WrongArguments(exporting ? TranslatedText("Commands", "export takes at most one file")
+                                     : TranslatedText("Commands", "import takes one file"));
         // Named from where the command was typed, not from the diary folder.
         const QString fileName =
             parsed.Words.isEmpty()
@@ -509,19 +529,20 @@ int Run(int argc, char* args[], TDiaryFolderRequest folder)
     } else if (command == "subscribe") {
         const TArguments parsed = ParseArguments(argc, args, folder, false, 0);
         if (parsed.Words.size() != 1)
-            WrongArguments("subscribe takes one file or address");
+            WrongArguments(TranslatedText("Commands", "subscribe takes one file or address"));
         try {
             // A file is named from where the command was typed, not from the diary folder.
             const QString source = SubscriptionSource(parsed.Words[0]);
             EnterFolder(parsed.Folder);
             Subscribe(source, parsed.Name ? QString::fromLocal8Bit(parsed.Name) : QString());
         } catch (const ESubscriptionArgument& error) {
-            WrongArguments(error.Message().toStdString());
+            WrongArguments(error.Message());
         }
     } else if (command == "subscriptions" || command == "refresh") {
         const TArguments parsed = ParseArguments(argc, args, folder, false, 0);
         if (!parsed.Words.isEmpty())
-            WrongArguments(command + " takes no arguments");
+            WrongArguments(TranslatedText("Commands", "%1 takes no arguments")
+                               .arg(QString::fromStdString(command)));
         EnterFolder(parsed.Folder);
         if (command == "subscriptions")
             ListSubscriptions();
@@ -530,7 +551,8 @@ int Run(int argc, char* args[], TDiaryFolderRequest folder)
     } else if (command == "unsubscribe") {
         const TArguments parsed = ParseArguments(argc, args, folder, false, 0);
         if (parsed.Words.size() != 1)
-            WrongArguments("unsubscribe takes one name (quote it when it has blanks)");
+            WrongArguments(TranslatedText(
+                "Commands", "unsubscribe takes one name (quote it when it has blanks)"));
         EnterFolder(parsed.Folder);
         Unsubscribe(QString::fromLocal8Bit(parsed.Words[0]));
     }
@@ -538,6 +560,13 @@ int Run(int argc, char* args[], TDiaryFolderRequest folder)
 }
 
 } // namespace
+
+extern "C" const char* DayleafTranslate(const char* context, const char* text)
+{
+    static std::list<QByteArray> kept;
+    kept.push_back(TranslatedText(context, text).toUtf8());
+    return kept.back().constData();
+}
 
 extern "C" int DayleafRunCommand(int argc, char* args[], const char* dir, int userFolder)
 {

@@ -9,3 +9,8 @@
 // status: 0, 1 for a failure, 2 for arguments that make no sense.
 extern "C" int DayleafRunCommand(int argc, char* args[], const char* dir, int userFolder);
 using TRunCommand = int (*)(int argc, char* args[], const char* dir, int userFolder);
+
+// A text of the dayleaf program (which links no Qt) in the user's language, UTF-8; the text
+// itself when there is no translation. The result lives as long as the module.
+extern "C" const char* DayleafTranslate(const char* context, const char* text);
+using TTranslate = const char* (*)(const char* context, const char* text);

@@ -18,6 +18,9 @@
 
 #include <vector>
 
+// Marks a text for lupdate (scripts/update-translations); the commands module translates it.
+#define QT_TRANSLATE_NOOP(context, text) text
+
 namespace {
 
 // The path of one of Dayleaf's modules: beside this program in the build folder, else where
@@ -33,6 +36,34 @@ std::string ModulePath(const char* name)
             return candidate;
     }
     return {};
+}
+
+// Whether the messages' locale (as Qt reads it) keeps the English texts, so that no module
+// need be loaded to translate them.
+bool EnglishMessages()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || *value == '\0')
+            continue;
+        const std::string name = value;
+        return name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0 ||
+               name.rfind("en", 0) == 0;
+    }
+    return true;
+}
+
+// A text of this program in the user's language. It links no Qt: the commands module holds
+// the translations. Without that module the text stays English.
+const char* Text(const char* context, const char* text)
+{
+    if (EnglishMessages())
+        return text;
+    const std::string module = ModulePath("dayleaf-commands.so");
+    void* handle = module.empty() ? nullptr : LoadModule(module, false);
+    const auto translate =
+        handle ? reinterpret_cast<TTranslate>(ModuleSymbol(handle, "DayleafTranslate")) : nullptr;
+    return translate ? translate(context, text) : text;
 }
 
 // The commands are a module of their own, so that starting the window maps none of their
@@ -77,8 +108,11 @@ int ListDayQuickly(int argc, char* args[], const TDiaryFolderRequest& folder)
         return -1;
     auto back = [here](int status) {
         if (status < 0 && !ReturnToFolder(here)) {
-            std::fprintf(stderr, "dayleaf: cannot return to the current folder: %s\n",
-                         std::strerror(errno));
+            const int error = errno;
+            std::fprintf(stderr, "dayleaf: %s: %s\n",
+                         Text("Launcher",
+                              QT_TRANSLATE_NOOP("Launcher", "cannot return to the current folder")),
+                         std::strerror(error));
             status = 1;
         }
         ReleaseFolder(here);
@@ -125,7 +159,8 @@ int ListDayQuickly(int argc, char* args[], const TDiaryFolderRequest& folder)
         out += '\n';
     }
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-        std::fputs("dayleaf: cannot write the output\n", stderr);
+        std::fprintf(stderr, "dayleaf: %s\n",
+                     Text("Launcher", QT_TRANSLATE_NOOP("Launcher", "cannot write the output")));
         return back(1);
     }
     return back(0);
@@ -158,7 +193,7 @@ int main(int argc, char* argv[])
     // The window. Its help and version need no window module.
     for (TArgumentReader args(argc, argv); !args.AtEnd(); args.Next()) {
         if (args.IsHelp()) {
-            std::fputs(kDayleafUsage, stdout);
+            std::fputs(Text("Help", kDayleafUsage), stdout);
             return 0;
         }
         if (args.IsVersion()) {

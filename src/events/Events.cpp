@@ -7,6 +7,7 @@
 #include "Files.h"
 #include "KeptCopy.h"
 #include "StrUtils.h"
+#include "Translations.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -355,7 +356,7 @@ void TEvents::NoteRead(const QByteArray& data, bool damaged)
 
 QString TEvents::DamageText(const QString& fileName)
 {
-    return QStringLiteral("%1 holds a NUL byte, and Dayleaf reads it only up to there.")
+    return TranslatedText("TEvents", "%1 holds a NUL byte, and Dayleaf reads it only up to there.")
         .arg(fileName);
 }
 
@@ -368,8 +369,9 @@ QString TEvents::KeepDamaged(const QString& fileName)
     const QDateTime now(QDate(year, month, day), QTime::currentTime());
     const QString copy = KeepDamagedCopy(fileName, FDamagedBytes, now);
     NoteRead({}, false);
-    return DamageText(fileName) + QStringLiteral(" The whole file is kept as \"%1\", beside it.")
-                                      .arg(QFileInfo(copy).fileName());
+    return DamageText(fileName) + u' ' +
+           TranslatedText("TEvents", "The whole file is kept as \"%1\", beside it.")
+               .arg(QFileInfo(copy).fileName());
 }
 
 bool TEvents::Differs(const TFileStamp& now, const QString& fileName) const

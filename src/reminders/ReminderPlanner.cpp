@@ -9,6 +9,7 @@
 #include "StrUtils.h"
 #include "Strings.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 
 #include <algorithm>
@@ -97,12 +98,14 @@ QList<TReminder> TReminderPlanner::Due(const TStrings& todayTexts, TLocalNow now
             TReminder digest;
             digest.Kind = TReminder::Digest;
             digest.Date = now.Date;
-            digest.Summary = QStringLiteral("Today, ") + LongDateText(now.Date);
+            digest.Summary = QCoreApplication::translate("TReminderPlanner", "Today, %1")
+                                 .arg(LongDateText(now.Date));
             QStringList lines;
             for (int i = 0; i < todayTexts.Count() && i < kDigestEvents; ++i)
                 lines << DecodeLine(todayTexts.Get(i));
             if (todayTexts.Count() > kDigestEvents)
-                lines << QStringLiteral("and %1 more").arg(todayTexts.Count() - kDigestEvents);
+                lines << QCoreApplication::translate("TReminderPlanner", "and %1 more")
+                             .arg(todayTexts.Count() - kDigestEvents);
             digest.Body = lines.join(u'\n');
             due << digest;
         }
@@ -123,9 +126,11 @@ QList<TReminder> TReminderPlanner::Due(const TStrings& todayTexts, TLocalNow now
         const QString rest = DecodeLine(appointment.Rest);
         warning.Summary = TimeText(appointment.Minute) + (rest.isEmpty() ? QString() : u' ' + rest);
         const int left = appointment.Minute - now.Minute;
-        warning.Body = left == 0   ? QStringLiteral("Now")
-                       : left == 1 ? QStringLiteral("In 1 minute")
-                                   : QStringLiteral("In %1 minutes").arg(left);
+        // "In 1 minute" on its own: without a translation a plural form reads "1 minutes".
+        warning.Body = left == 0   ? QCoreApplication::translate("TReminderPlanner", "Now")
+                       : left == 1 ? QCoreApplication::translate("TReminderPlanner", "In 1 minute")
+                                   : QCoreApplication::translate("TReminderPlanner",
+                                                                 "In %n minutes", nullptr, left);
         due << warning;
     }
     return due;

@@ -80,16 +80,19 @@ void TTray::BuildMenu()
     FMenu = std::make_unique<QMenu>();
     FMenu->setObjectName(QStringLiteral("TrayMenu"));
     FShowHideAction = FMenu->addAction(QString(), this, &TTray::ShowHideClick);
-    FAutostartAction = FMenu->addAction(QStringLiteral("Start at login"));
+    FAutostartAction = FMenu->addAction(tr("Start at login"));
     FAutostartAction->setCheckable(true);
     connect(FAutostartAction, &QAction::triggered, this, &TTray::AutostartClick);
-    FRemindAction = FMenu->addAction(QStringLiteral("Remind me"));
+    FRemindAction = FMenu->addAction(tr("Remind me"));
     FRemindAction->setCheckable(true);
     FRemindAction->setChecked(true);
     connect(FRemindAction, &QAction::triggered, this, &TTray::RemindMeChanged);
+    FWeekNumbersAction = FMenu->addAction(tr("Week numbers"));
+    FWeekNumbersAction->setCheckable(true);
+    connect(FWeekNumbersAction, &QAction::triggered, this, &TTray::WeekNumbersChanged);
     FMenu->addSeparator();
     // Closing the window: the same close query, and a failed save keeps the program open.
-    FMenu->addAction(QStringLiteral("Quit"), FOwner, &QWidget::close);
+    FMenu->addAction(tr("Quit"), FOwner, &QWidget::close);
     // The entry may have been removed or added outside the program meanwhile.
     connect(FMenu.get(), &QMenu::aboutToShow, this, &TTray::UpdateMenu);
     UpdateMenu();
@@ -98,8 +101,7 @@ void TTray::BuildMenu()
 void TTray::UpdateMenu()
 {
     const bool shown = FOwner->isVisible() && !FOwner->isMinimized();
-    FShowHideAction->setText(shown ? QStringLiteral("Hide Dayleaf")
-                                   : QStringLiteral("Show Dayleaf"));
+    FShowHideAction->setText(shown ? tr("Hide Dayleaf") : tr("Show Dayleaf"));
     FAutostartAction->setChecked(TAutostart::IsEnabled());
 }
 
@@ -144,6 +146,11 @@ void TTray::SetToolTip(const QString& text)
 void TTray::SetRemindMe(bool on)
 {
     FRemindAction->setChecked(on);
+}
+
+void TTray::SetWeekNumbers(bool on)
+{
+    FWeekNumbersAction->setChecked(on);
 }
 
 void TTray::HideApplication()

@@ -14,7 +14,8 @@ class QSystemTrayIcon;
 // On an XEmbed tray a double click brings the window back; a D-Bus (StatusNotifierItem)
 // host sends no double click, so there its primary click does. HideApplication takes the
 // minimised window off the taskbar, but only where a notification area exists to bring it
-// back from. A right click opens a menu: show or hide, start at login, remind me, quit.
+// back from. A right click opens a menu: show or hide, start at login, remind me, week numbers,
+// quit.
 class TTray : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
     QString ToolTip() const { return FToolTip; }
     // Ticks "Remind me" without telling anyone; the owner keeps the setting.
     void SetRemindMe(bool on);
+    // Ticks "Week numbers" without telling anyone; the owner keeps the setting.
+    void SetWeekNumbers(bool on);
 
     // Whether the icon goes to a StatusNotifierItem host over D-Bus, as Qt decides it.
     static bool OnDBusHost();
@@ -41,6 +44,8 @@ public:
 signals:
     // The user ticked or unticked "Remind me".
     void RemindMeChanged(bool on);
+    // The user ticked or unticked "Week numbers".
+    void WeekNumbersChanged(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,6 +64,7 @@ private:
     QAction* FShowHideAction = nullptr;
     QAction* FAutostartAction = nullptr;
     QAction* FRemindAction = nullptr;
+    QAction* FWeekNumbersAction = nullptr;
     // The control that had the focus when the menu hid the window.
     QPointer<QWidget> FFocusOnHide;
 };

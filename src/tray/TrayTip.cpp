@@ -1,5 +1,8 @@
 #include "TrayTip.h"
 
+#include "DateText.h"
+
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -23,15 +26,14 @@ QString TrayTipText(TDateTime today, const QStringList& events, const QStringLis
 {
     std::uint16_t year, month, day;
     DecodeDate(today, year, month, day);
-    // The window's words are English, so is the date.
-    QStringList lines{
-        QLocale::c().toString(QDate(year, month, day), QStringLiteral("dddd, d MMMM yyyy"))};
+    QStringList lines{TipDateText(today)};
     if (events.isEmpty())
-        lines << QStringLiteral("No events today");
+        lines << QCoreApplication::translate("TTray", "No events today");
     for (qsizetype i = 0; i < events.size() && i < kShownEvents; ++i)
         lines << Shortened(events[i]);
     if (events.size() > kShownEvents)
-        lines << QStringLiteral("and %1 more").arg(events.size() - kShownEvents);
+        lines << QCoreApplication::translate("TTray", "and %1 more")
+                     .arg(events.size() - kShownEvents);
     for (const QString& problem : problems)
         lines << Shortened(problem);
     return lines.join(u'\n');

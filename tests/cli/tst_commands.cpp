@@ -975,6 +975,78 @@ private slots:
         QCOMPARE(ReadBytes(target), old);
     }
 
+    // The messages and the help in the user's language; the output never changes with it.
+    void messagesFollowTheLanguageAndOutputDoesNot_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<QByteArray>("outStart");
+        const QStringList wrongDate{"list", "2026-13-01"};
+        const QStringList help{"--help"};
+        QTest::newRow("C") << "C.UTF-8" << wrongDate << 2
+                           << QByteArray("dayleaf: impossible date '2026-13-01'\n"
+                                         "Try 'dayleaf --help' for the commands.\n")
+                           << QByteArray();
+        QTest::newRow("English") << "en_GB.UTF-8" << wrongDate << 2
+                                 << QByteArray("dayleaf: impossible date '2026-13-01'\n"
+                                               "Try 'dayleaf --help' for the commands.\n")
+                                 << QByteArray();
+        QTest::newRow("German") << "de_DE.UTF-8" << wrongDate << 2
+                                << QByteArray("dayleaf: »2026-13-01« ist kein mögliches Datum\n"
+                                              "»dayleaf --help« zeigt die Befehle.\n")
+                                << QByteArray();
+        QTest::newRow("French") << "fr_FR.UTF-8" << wrongDate << 2
+                                << QByteArray(
+                                       "dayleaf: date impossible\u00a0: «\u00a02026-13-01\u00a0»\n"
+                                       "«\u00a0dayleaf --help\u00a0» présente les commandes.\n")
+                                << QByteArray();
+        QTest::newRow("no translation") << "ja_JP.UTF-8" << wrongDate << 2
+                                        << QByteArray("dayleaf: impossible date '2026-13-01'\n"
+                                                      "Try 'dayleaf --help' for the commands.\n")
+                                        << QByteArray();
+        // The dayleaf program answers --help itself, through the commands module.
+        QTest::newRow("German help") << "de_DE.UTF-8" << help << 0 << QByteArray()
+                                     << QByteArray("Aufruf: dayleaf [--dir ORDNER");
+        QTest::newRow("French help") << "fr_FR.UTF-8" << QStringList{"list", "--help"} << 0
+                                     << QByteArray() << QByteArray("Usage\u00a0: dayleaf");
+        QTest::newRow("English help") << "en_US.UTF-8" << help << 0 << QByteArray()
+                                      << QByteArray("Usage: dayleaf [--dir DIR");
+    }
+    void messagesFollowTheLanguageAndOutputDoesNot()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, err);
+        QFETCH(QByteArray, outStart);
+        QTemporaryDir dir;
+        const QByteArray diary =
+            "2026-12-17 09:30 Dentist\r\n2026-12-18 Zoé\r\n     12-24 *Carols\r\n";
+        WriteBytes(dir.filePath("Events.txt"), diary);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LC_TIME", "LANGUAGE"})
+            env.remove(variable);
+        env.insert("LANG", lang);
+        const TRun run = Run(dir.path(), args, env);
+        QCOMPARE(run.ExitCode, exitCode);
+        QCOMPARE(run.Err, err);
+        QVERIFY2(run.Out.startsWith(outStart), run.Out.left(80).constData());
+        // The same lines and the same calendar in every language.
+        const TRun list =
+            Run(dir.path(), {"list", "--from", "2026-12-01", "--to", "2026-12-31"}, env);
+        QCOMPARE(list.Out,
+                 QByteArray("2026-12-17 09:30 Dentist\n2026-12-18 Zoé\n2026-12-24 *Carols\n"));
+        const TRun exported = Run(dir.path(), {"export"}, env);
+        QCOMPARE(exported.ExitCode, 0);
+        QVERIFY(exported.Out.contains("SUMMARY:Zoé\r\n"));
+        QVERIFY(exported.Out.contains("DTSTART;VALUE=DATE:20261217\r\n"));
+        QCOMPARE(exported.Out,
+                 Run(dir.path(), {"export"}, QProcessEnvironment::systemEnvironment()).Out);
+        QCOMPARE(ReadBytes(dir.filePath("Events.txt")), diary);
+    }
+
     void helpListsTheCommands()
     {
         QTemporaryDir dir;

@@ -1,5 +1,7 @@
 #include "DiaryLock.h"
 
+#include "Translations.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,7 +33,7 @@ QHash<QString, THeld>& Held()
 
 QString Message(const QString& folder, const QString& why)
 {
-    return QStringLiteral("Cannot lock the diary folder %1: %2")
+    return TranslatedText("TDiaryLock", "Cannot lock the diary folder %1: %2")
         .arg(QDir::toNativeSeparators(folder), why);
 }
 
@@ -73,7 +75,8 @@ TDiaryLock::TDiaryLock(const QString& folder, int timeoutMs)
     const QFileInfo info(folder.isEmpty() ? QStringLiteral(".") : folder);
     FKey = info.canonicalFilePath();
     if (FKey.isEmpty())
-        throw EDiaryLockError(Message(folder, QStringLiteral("the folder does not exist")));
+        throw EDiaryLockError(
+            Message(folder, TranslatedText("TDiaryLock", "the folder does not exist")));
     THeld& held = Held()[FKey];
     if (held.Depth > 0) {
         ++held.Depth;
@@ -101,8 +104,8 @@ TDiaryLock::TDiaryLock(const QString& folder, int timeoutMs)
         if (!LockWithin(fd, clock, timeoutMs)) {
             ::close(fd);
             Held().remove(FKey);
-            throw EDiaryLockError(
-                Message(folder, QStringLiteral("another Dayleaf is still saving there")));
+            throw EDiaryLockError(Message(
+                folder, TranslatedText("TDiaryLock", "another Dayleaf is still saving there")));
         }
         // The previous holder may have removed the file while we waited on it.
         if (usedPath.isEmpty() || SameInode(fd, usedPath)) {

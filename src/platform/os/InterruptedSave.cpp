@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "KeptCopy.h"
 #include "StateFolder.h"
+#include "Translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,7 +273,8 @@ QList<TInterruptedSave> KeepInterruptedSaves(const QStringList& fileNames, const
 
 QString InterruptedSaveMessage(const TInterruptedSave& save)
 {
-    return QStringLiteral("Dayleaf was stopped while it rewrote %1, which may have lost its "
-                          "end. %1 as it was before is kept as \"%2\", beside it.")
+    return TranslatedText("InterruptedSave",
+                          "Dayleaf was stopped while it rewrote %1, which may have lost its end. "
+                          "%1 as it was before is kept as \"%2\", beside it.")
         .arg(save.FileName, QFileInfo(save.Copy).fileName());
 }

@@ -1,0 +1,485 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>Commands</name>
+    <message>
+        <source>Try &apos;dayleaf --help&apos; for the commands.</source>
+        <translation>»dayleaf --help« zeigt die Befehle.</translation>
+    </message>
+    <message>
+        <source>impossible date &apos;%1&apos;</source>
+        <translation>»%1« ist kein mögliches Datum</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a date: give yyyy-mm-dd, today, tomorrow or yesterday</source>
+        <translation>»%1« ist kein Datum: erwartet wird yyyy-mm-dd, today, tomorrow oder yesterday</translation>
+    </message>
+    <message>
+        <source>cannot write the output</source>
+        <translation>die Ausgabe kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 braucht einen Wert</translation>
+    </message>
+    <message>
+        <source>--dir needs a folder</source>
+        <translation>--dir braucht einen Ordner</translation>
+    </message>
+    <message>
+        <source>%1: unknown option &apos;%2&apos;</source>
+        <translation>%1: unbekannte Option »%2«</translation>
+    </message>
+    <message>
+        <source>the search text is not valid UTF-8</source>
+        <translation>der Suchtext ist kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>the event text is not valid UTF-8</source>
+        <translation>der Text des Eintrags ist kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>an event text is one line: it cannot hold a line break</source>
+        <translation>der Text eines Eintrags ist eine Zeile: er kann keinen Zeilenumbruch enthalten</translation>
+    </message>
+    <message>
+        <source>the event text is empty</source>
+        <translation>der Text des Eintrags ist leer</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 events read, %2 added</source>
+        <translation>Einträge gelesen: %1, hinzugefügt: %2</translation>
+    </message>
+    <message>
+        <source>%1 simplified (timed ones as all-day, other repeat rules than every year at their first date only, line breaks and control characters in a text as blanks)</source>
+        <translation>vereinfacht: %1 (Termine mit Uhrzeit als ganztägig, andere Wiederholungen als jährliche nur an ihrem ersten Datum, Zeilenumbrüche und Steuerzeichen im Text als Leerzeichen)</translation>
+    </message>
+    <message>
+        <source>%1 without a date or a text skipped</source>
+        <translation>ohne Datum oder Text übersprungen: %1</translation>
+    </message>
+    <message>
+        <source>list takes one date</source>
+        <translation>list nimmt ein Datum</translation>
+    </message>
+    <message>
+        <source>list needs both --from and --to</source>
+        <translation>list braucht sowohl --from als auch --to</translation>
+    </message>
+    <message>
+        <source>list takes either a date or --from and --to</source>
+        <translation>list nimmt entweder ein Datum oder --from und --to</translation>
+    </message>
+    <message>
+        <source>the range ends before it starts: %1 is after %2</source>
+        <translation>der Zeitraum endet, bevor er beginnt: %1 liegt nach %2</translation>
+    </message>
+    <message>
+        <source>next takes no arguments</source>
+        <translation>next nimmt keine Argumente</translation>
+    </message>
+    <message>
+        <source>add needs a date and a text</source>
+        <translation>add braucht ein Datum und einen Text</translation>
+    </message>
+    <message>
+        <source>search takes one text (quote it when it has blanks)</source>
+        <translation>search nimmt einen Text (in Anführungszeichen, wenn er Leerzeichen enthält)</translation>
+    </message>
+    <message>
+        <source>export takes at most one file</source>
+        <translation>export nimmt höchstens eine Datei</translation>
+    </message>
+    <message>
+        <source>import takes one file</source>
+        <translation>import nimmt eine Datei</translation>
+    </message>
+</context>
+<context>
+    <name>Exceptions</name>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Die Datei %1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Cannot create file %1</source>
+        <translation>Die Datei %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1: it is larger than %2, the most Dayleaf reads</source>
+        <translation>Die Datei %1 kann nicht geöffnet werden: Sie ist größer als %2, das Höchste, was Dayleaf liest</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link that another user made in a shared folder; Dayleaf does not follow it</source>
+        <translation>%1 ist eine symbolische Verknüpfung, die ein anderer Benutzer in einem gemeinsamen Ordner angelegt hat; Dayleaf folgt ihr nicht</translation>
+    </message>
+    <message>
+        <source>Stream write error</source>
+        <translation>Fehler beim Schreiben</translation>
+    </message>
+    <message>
+        <source>Stream read error</source>
+        <translation>Fehler beim Lesen</translation>
+    </message>
+    <message>
+        <source>Text exceeds memo capacity</source>
+        <translation>Der Text ist zu lang für das Feld</translation>
+    </message>
+</context>
+<context>
+    <name>Help</name>
+    <message>
+        <source>Usage: dayleaf [--dir DIR | --diary-folder] [--minimized]
+       dayleaf [--dir DIR | --diary-folder] COMMAND [ARGUMENTS]
+A desk calendar and diary. Keeps Events.txt and Notes.txt in the diary folder: the
+current folder, or $DAYLEAF_DIR when that is set. Without a command it opens its window.
+
+  --dir DIR       keep the diary in the folder DIR, which must exist
+  --diary-folder  keep the diary in the user&apos;s diary folder: $DAYLEAF_DIR, else
+                  $XDG_DATA_HOME/dayleaf (~/.local/share/dayleaf), created if missing
+                  (the desktop menu starts Dayleaf this way)
+  --minimized     start with only the notification-area icon showing
+  --help          show this help and exit
+  --version       show the version and exit
+
+Commands (no window; --dir and --diary-folder may also follow the command word):
+  list [DATE]                 the events of DATE (default today), one text per line
+  list --from DATE --to DATE  every event of every day from the one date to the other,
+                              as &apos;yyyy-mm-dd text&apos; lines in date order
+  next                        the appointments of today still to come and of
+                              tomorrow, as &apos;yyyy-mm-dd HH:MM text&apos; lines in time
+                              order (an appointment: a text starting with HH:MM)
+  add DATE TEXT...            add an event, as typed into that day&apos;s memo: a leading
+                              &apos;*&apos; makes it yearly; a text already there adds nothing
+  search TEXT                 every event whose text contains TEXT, ignoring case,
+                              as &apos;yyyy-mm-dd text&apos; (&apos;mm-dd *text&apos; for yearly ones)
+  export [FILE]               write the diary as iCalendar to FILE, or to standard
+                              output without it
+  import FILE                 add the events of an iCalendar file; importing it
+                              again adds nothing
+DATE is yyyy-mm-dd, today, tomorrow or yesterday.
+Errors go to standard error; the status is then 1, or 2 for wrong arguments.
+</source>
+        <translation>Aufruf: dayleaf [--dir ORDNER | --diary-folder] [--minimized]
+        dayleaf [--dir ORDNER | --diary-folder] BEFEHL [ARGUMENTE]
+Ein Tischkalender mit Tagebuch. Führt Events.txt und Notes.txt im Tagebuchordner: dem
+aktuellen Ordner oder $DAYLEAF_DIR, wenn gesetzt. Ohne Befehl öffnet es sein Fenster.
+
+  --dir ORDNER    das Tagebuch im Ordner ORDNER führen, den es geben muss
+  --diary-folder  das Tagebuch im Tagebuchordner des Benutzers führen: $DAYLEAF_DIR,
+                  sonst $XDG_DATA_HOME/dayleaf (~/.local/share/dayleaf), bei Bedarf
+                  angelegt (so startet das Menü der Arbeitsumgebung Dayleaf)
+  --minimized     nur mit dem Symbol im Benachrichtigungsbereich starten
+  --help          diese Hilfe zeigen und beenden
+  --version       die Version zeigen und beenden
+
+Befehle (ohne Fenster; --dir und --diary-folder dürfen auch nach dem Befehl stehen):
+  list [DATUM]                  die Einträge von DATUM (sonst heute), ein Text je Zeile
+  list --from DATUM --to DATUM  jeder Eintrag jedes Tages von einem Datum zum anderen,
+                                als Zeilen &apos;yyyy-mm-dd Text&apos; nach Datum geordnet
+  next                          die noch kommenden Termine von heute und die von
+                                morgen, als Zeilen &apos;yyyy-mm-dd HH:MM Text&apos; nach Uhrzeit
+                                geordnet (ein Termin: ein Text, der mit HH:MM beginnt)
+  add DATUM TEXT...             einen Eintrag hinzufügen, wie in das Feld des Tages
+                                getippt: ein &apos;*&apos; am Anfang macht ihn jährlich; ein
+                                Text, der schon da ist, kommt nicht doppelt hinzu
+  search TEXT                   jeder Eintrag, dessen Text TEXT enthält, ohne Rücksicht
+                                auf Groß- und Kleinschreibung, als &apos;yyyy-mm-dd Text&apos;
+                                (&apos;mm-dd *Text&apos; für jährliche)
+  export [DATEI]                das Tagebuch als iCalendar in DATEI schreiben, ohne
+                                DATEI in die Standardausgabe
+  import DATEI                  die Einträge einer iCalendar-Datei hinzufügen; ein
+                                zweiter Import derselben Datei fügt nichts hinzu
+DATUM ist yyyy-mm-dd, today, tomorrow oder yesterday.
+Fehler gehen in die Standardfehlerausgabe; der Status ist dann 1, bei falschen
+Argumenten 2.
+</translation>
+    </message>
+</context>
+<context>
+    <name>InterruptedSave</name>
+    <message>
+        <source>Dayleaf was stopped while it rewrote %1, which may have lost its end. %1 as it was before is kept as &quot;%2&quot;, beside it.</source>
+        <translation>Dayleaf wurde beendet, während es %1 neu schrieb; das Ende der Datei kann fehlen. %1 ist im vorherigen Zustand daneben als »%2« aufbewahrt.</translation>
+    </message>
+</context>
+<context>
+    <name>Launcher</name>
+    <message>
+        <source>Try &apos;dayleaf --help&apos; for the arguments dayleaf takes.</source>
+        <translation>»dayleaf --help« zeigt die Argumente, die dayleaf versteht.</translation>
+    </message>
+    <message>
+        <source>--dir needs a folder</source>
+        <translation>--dir braucht einen Ordner</translation>
+    </message>
+    <message>
+        <source>unknown argument &apos;%1&apos;</source>
+        <translation>unbekanntes Argument »%1«</translation>
+    </message>
+    <message>
+        <source>Dayleaf already runs in this folder but does not answer</source>
+        <translation>Dayleaf läuft in diesem Ordner schon, antwortet aber nicht</translation>
+    </message>
+    <message>
+        <source>cannot return to the current folder</source>
+        <translation>kann nicht in den aktuellen Ordner zurückkehren</translation>
+    </message>
+    <message>
+        <source>cannot write the output</source>
+        <translation>die Ausgabe kann nicht geschrieben werden</translation>
+    </message>
+</context>
+<context>
+    <name>TDiaryLock</name>
+    <message>
+        <source>Cannot lock the diary folder %1: %2</source>
+        <translation>Der Tagebuchordner %1 kann nicht gesperrt werden: %2</translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation>den Ordner gibt es nicht</translation>
+    </message>
+    <message>
+        <source>another Dayleaf is still saving there</source>
+        <translation>ein anderes Dayleaf speichert dort noch</translation>
+    </message>
+</context>
+<context>
+    <name>TEvents</name>
+    <message>
+        <source>%1 holds a NUL byte, and Dayleaf reads it only up to there.</source>
+        <translation>%1 enthält ein NUL-Byte; Dayleaf liest die Datei nur bis dorthin.</translation>
+    </message>
+    <message>
+        <source>The whole file is kept as &quot;%1&quot;, beside it.</source>
+        <translation>Die ganze Datei ist daneben als »%1« aufbewahrt.</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>%1 could not be read when Dayleaf started, so it is not overwritten: changes to it are not saved</source>
+        <translation>%1 konnte beim Start von Dayleaf nicht gelesen werden und wird deshalb nicht überschrieben: Änderungen daran werden nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Dayleaf %1 – by its authors</source>
+        <translation>Dayleaf %1 – von seinen Autoren</translation>
+    </message>
+    <message>
+        <source>Events for %1</source>
+        <translation>Einträge für %1</translation>
+    </message>
+    <message>
+        <source>Calendar, %1</source>
+        <translation>Kalender, %1</translation>
+    </message>
+    <message>
+        <source>Show notes</source>
+        <translation>Notizen zeigen</translation>
+    </message>
+    <message>
+        <source>Hide notes</source>
+        <translation>Notizen ausblenden</translation>
+    </message>
+    <message>
+        <source>Month:</source>
+        <translation>Monat:</translation>
+    </message>
+    <message>
+        <source>Year:</source>
+        <translation>Jahr:</translation>
+    </message>
+    <message>
+        <source>Events for the selected day:</source>
+        <translation>Einträge für den gewählten Tag:</translation>
+    </message>
+    <message>
+        <source>Notes / Ideas / Tasks:</source>
+        <translation>Notizen / Ideen / Aufgaben:</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Monat</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Jahr</translation>
+    </message>
+    <message>
+        <source>Notes, ideas and tasks</source>
+        <translation>Notizen, Ideen und Aufgaben</translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <translation>Vorheriger Monat</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>Nächster Monat</translation>
+    </message>
+    <message>
+        <source>Previous year</source>
+        <translation>Vorheriges Jahr</translation>
+    </message>
+    <message>
+        <source>Next year</source>
+        <translation>Nächstes Jahr</translation>
+    </message>
+    <message>
+        <source>%1 could not be read when Dayleaf started and has not been overwritten: what was typed into it in this session is not saved.</source>
+        <translation>%1 konnte beim Start von Dayleaf nicht gelesen werden und wurde nicht überschrieben: Was in dieser Sitzung darin eingegeben wurde, ist nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>%1 and %2 could not be read when Dayleaf started and have not been overwritten: what was typed into it in this session is not saved.</source>
+        <translation>%1 und %2 konnten beim Start von Dayleaf nicht gelesen werden und wurden nicht überschrieben: Was in dieser Sitzung darin eingegeben wurde, ist nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Close Dayleaf anyway?</source>
+        <translation>Dayleaf trotzdem schließen?</translation>
+    </message>
+    <message>
+        <source>No folder took a rescue file; what could not be saved follows:</source>
+        <translation>Kein Ordner nahm eine Rettungsdatei an; es folgt, was nicht gespeichert werden konnte:</translation>
+    </message>
+    <message>
+        <source>What could not be saved was kept in &quot;%1&quot;</source>
+        <translation>Was nicht gespeichert werden konnte, ist in »%1« aufbewahrt</translation>
+    </message>
+    <message>
+        <source>The whole file is kept as &quot;%1&quot;, beside it.</source>
+        <translation>Die ganze Datei ist daneben als »%1« aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>%1 holds characters the notes pad cannot keep.</source>
+        <translation>%1 enthält Zeichen, die der Notizblock nicht behalten kann.</translation>
+    </message>
+    <message>
+        <source>%1 was changed by another program while you were typing in it. Your notes are saved in %1; the other text is kept unchanged in &quot;%2&quot;.</source>
+        <translation>%1 wurde von einem anderen Programm geändert, während Sie darin geschrieben haben. Ihre Notizen sind in %1 gespeichert; der andere Text ist unverändert in »%2« aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>%1: [calendar] first-day-of-week=%2 is not a day from monday to sunday; the week starts on %3</source>
+        <translation>%1: [calendar] first-day-of-week=%2 ist kein Tag von monday bis sunday; die Woche beginnt am %3</translation>
+    </message>
+    <message>
+        <source>%1: [calendar] week-numbers=%2 is neither true nor false; the week numbers stay hidden</source>
+        <translation>%1: [calendar] week-numbers=%2 ist weder true noch false; die Kalenderwochen bleiben ausgeblendet</translation>
+    </message>
+    <message>
+        <source>the setting of the week numbers cannot be saved in %1</source>
+        <translation>die Einstellung der Kalenderwochen kann nicht in %1 gespeichert werden</translation>
+    </message>
+</context>
+<context>
+    <name>TMyCalendar</name>
+    <message>
+        <source>today</source>
+        <translation>heute</translation>
+    </message>
+    <message>
+        <source>has events</source>
+        <translation>hat Einträge</translation>
+    </message>
+    <message>
+        <source>yearly event</source>
+        <translation>jährlicher Eintrag</translation>
+    </message>
+</context>
+<context>
+    <name>TReminderPlanner</name>
+    <message>
+        <source>Today, %1</source>
+        <translation>Heute, %1</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Jetzt</translation>
+    </message>
+    <message>
+        <source>In 1 minute</source>
+        <translation>In 1 Minute</translation>
+    </message>
+    <message numerus="yes">
+        <source>In %n minutes</source>
+        <translation>
+            <numerusform>In %n Minute</numerusform>
+            <numerusform>In %n Minuten</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TTray</name>
+    <message>
+        <source>Start at login</source>
+        <translation>Bei der Anmeldung starten</translation>
+    </message>
+    <message>
+        <source>Remind me</source>
+        <translation>Erinnern</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Hide Dayleaf</source>
+        <translation>Dayleaf ausblenden</translation>
+    </message>
+    <message>
+        <source>Show Dayleaf</source>
+        <translation>Dayleaf zeigen</translation>
+    </message>
+    <message>
+        <source>No events today</source>
+        <translation>Heute keine Einträge</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>Week numbers</source>
+        <translation>Kalenderwochen</translation>
+    </message>
+</context>
+<context>
+    <name>TWeekNumbers</name>
+    <message>
+        <source>Week numbers</source>
+        <translation>Kalenderwochen</translation>
+    </message>
+</context>
+<context>
+    <name>TWindowReminders</name>
+    <message>
+        <source>%1: [reminders] enabled=%2 is neither true nor false; reminders stay on</source>
+        <translation>%1: [reminders] enabled=%2 ist weder true noch false; die Erinnerungen bleiben an</translation>
+    </message>
+    <message>
+        <source>%1: [reminders] lead-minutes=%2 is not a number of minutes from 0 to 1439; the warning comes %3 minutes before</source>
+        <translation>%1: [reminders] lead-minutes=%2 ist keine Zahl von Minuten zwischen 0 und 1439; die Erinnerung kommt %3 Minuten vorher</translation>
+    </message>
+    <message>
+        <source>the setting of the reminders cannot be saved in %1</source>
+        <translation>die Einstellung der Erinnerungen kann nicht in %1 gespeichert werden</translation>
+    </message>
+    <message>
+        <source>the day told of cannot be remembered (%1); the next start tells it again</source>
+        <translation>der Tag, an den schon erinnert wurde, kann nicht vermerkt werden (%1); der nächste Start erinnert noch einmal daran</translation>
+    </message>
+</context>
+</TS>
