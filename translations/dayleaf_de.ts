@@ -240,6 +240,33 @@ Argumenten 2.
     </message>
 </context>
 <context>
+    <name>StateFolder</name>
+    <message>
+        <source>The folder %1 is not used: %2</source>
+        <translation>Der Ordner %1 wird nicht benutzt: %2</translation>
+    </message>
+    <message>
+        <source>it is not an absolute path</source>
+        <translation>er ist kein absoluter Pfad</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>er ist eine symbolische Verknüpfung</translation>
+    </message>
+    <message>
+        <source>it is not a folder</source>
+        <translation>er ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>it belongs to another user (uid %1)</source>
+        <translation>er gehört einem anderen Benutzer (uid %1)</translation>
+    </message>
+    <message>
+        <source>others may write to it</source>
+        <translation>andere dürfen hineinschreiben</translation>
+    </message>
+</context>
+<context>
     <name>TDiaryLock</name>
     <message>
         <source>Cannot lock the diary folder %1: %2</source>
@@ -396,6 +423,21 @@ Argumenten 2.
     </message>
 </context>
 <context>
+    <name>TNotifier</name>
+    <message>
+        <source>no notification server, reminders are not shown (%1)</source>
+        <translation>kein Benachrichtigungsdienst, Erinnerungen werden nicht gezeigt (%1)</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Zeigen</translation>
+    </message>
+    <message>
+        <source>Snooze</source>
+        <translation>Später erinnern</translation>
+    </message>
+</context>
+<context>
     <name>TReminderPlanner</name>
     <message>
         <source>Today, %1</source>
@@ -419,6 +461,17 @@ Argumenten 2.
             <numerusform>In %n Minute</numerusform>
             <numerusform>In %n Minuten</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TSingleInstance</name>
+    <message>
+        <source>and %1, so more than one window may open on a diary</source>
+        <translation>und %1; daher können sich mehrere Fenster auf einem Tagebuch öffnen</translation>
+    </message>
+    <message>
+        <source>the one window per diary is kept through %1 instead</source>
+        <translation>das eine Fenster je Tagebuch wird stattdessen über %1 gesichert</translation>
     </message>
 </context>
 <context>

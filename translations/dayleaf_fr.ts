@@ -243,6 +243,33 @@ arguments erronés.
     </message>
 </context>
 <context>
+    <name>StateFolder</name>
+    <message>
+        <source>The folder %1 is not used: %2</source>
+        <translation>Le dossier %1 n’est pas utilisé&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>it is not an absolute path</source>
+        <translation>ce n’est pas un chemin absolu</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>c’est un lien symbolique</translation>
+    </message>
+    <message>
+        <source>it is not a folder</source>
+        <translation>ce n’est pas un dossier</translation>
+    </message>
+    <message>
+        <source>it belongs to another user (uid %1)</source>
+        <translation>il appartient à un autre utilisateur (uid %1)</translation>
+    </message>
+    <message>
+        <source>others may write to it</source>
+        <translation>d’autres peuvent y écrire</translation>
+    </message>
+</context>
+<context>
     <name>TDiaryLock</name>
     <message>
         <source>Cannot lock the diary folder %1: %2</source>
@@ -399,6 +426,21 @@ arguments erronés.
     </message>
 </context>
 <context>
+    <name>TNotifier</name>
+    <message>
+        <source>no notification server, reminders are not shown (%1)</source>
+        <translation>aucun serveur de notifications, les rappels ne sont pas affichés (%1)</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Snooze</source>
+        <translation>Rappeler plus tard</translation>
+    </message>
+</context>
+<context>
     <name>TReminderPlanner</name>
     <message>
         <source>Today, %1</source>
@@ -422,6 +464,17 @@ arguments erronés.
             <numerusform>Dans %n minute</numerusform>
             <numerusform>Dans %n minutes</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TSingleInstance</name>
+    <message>
+        <source>and %1, so more than one window may open on a diary</source>
+        <translation>et %1&#xa0;; plusieurs fenêtres peuvent donc s’ouvrir sur un même agenda</translation>
+    </message>
+    <message>
+        <source>the one window per diary is kept through %1 instead</source>
+        <translation>la fenêtre unique par agenda est assurée à la place par %1</translation>
     </message>
 </context>
 <context>

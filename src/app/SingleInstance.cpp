@@ -2,6 +2,7 @@
 
 #include "InstanceSocket.h"
 #include "StateFolder.h"
+#include "Translations.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -33,10 +34,13 @@ QByteArray PrivateDir()
         return QFile::encodeName(own);
     QString stateWhy;
     const QString state = StateFolder(&stateWhy);
-    const QString then =
-        state.isEmpty()
-            ? QStringLiteral("and %1, so more than one window may open on a diary").arg(stateWhy)
-            : QStringLiteral("the one window per diary is kept through %1 instead").arg(state);
+    const QString then = state.isEmpty()
+                             ? TranslatedText("TSingleInstance",
+                                              "and %1, so more than one window may open on a diary")
+                                   .arg(stateWhy)
+                             : TranslatedText("TSingleInstance",
+                                              "the one window per diary is kept through %1 instead")
+                                   .arg(state);
     std::fprintf(stderr, "dayleaf: %s; %s\n", qPrintable(why), qPrintable(then));
     return QFile::encodeName(state);
 }

@@ -1,6 +1,7 @@
 #include "StateFolder.h"
 
 #include "Folders.h"
+#include "Translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,12 @@ bool MakePrivateFolder(const QString& path, QString* why)
 {
     const auto refuse = [&](const QString& reason) {
         if (why)
-            *why = QStringLiteral("The folder %1 is not used: %2").arg(path, reason);
+            *why = TranslatedText("StateFolder", "The folder %1 is not used: %2").arg(path, reason);
         return false;
     };
     const QString clean = QDir::cleanPath(path);
     if (!clean.startsWith(u'/'))
-        return refuse(QStringLiteral("it is not an absolute path"));
+        return refuse(TranslatedText("StateFolder", "it is not an absolute path"));
     // The parents are not checked, only made.
     if (!MakeFolders(QFile::encodeName(clean).toStdString()))
         return refuse(QString::fromLocal8Bit(std::strerror(errno)));
@@ -28,13 +29,14 @@ bool MakePrivateFolder(const QString& path, QString* why)
     case TOwnFolder::Unreadable:
         return refuse(QString::fromLocal8Bit(std::strerror(errno)));
     case TOwnFolder::Link:
-        return refuse(QStringLiteral("it is a symbolic link"));
+        return refuse(TranslatedText("StateFolder", "it is a symbolic link"));
     case TOwnFolder::NotFolder:
-        return refuse(QStringLiteral("it is not a folder"));
+        return refuse(TranslatedText("StateFolder", "it is not a folder"));
     case TOwnFolder::OtherUser:
-        return refuse(QStringLiteral("it belongs to another user (uid %1)").arg(owner));
+        return refuse(
+            TranslatedText("StateFolder", "it belongs to another user (uid %1)").arg(owner));
     case TOwnFolder::OthersWrite:
-        return refuse(QStringLiteral("others may write to it"));
+        return refuse(TranslatedText("StateFolder", "others may write to it"));
     }
     return false;
 }

@@ -79,16 +79,16 @@ void TNotifier::Unavailable(const QString& why)
     if (FToldUnavailable)
         return;
     FToldUnavailable = true;
-    qWarning().noquote() << "dayleaf: no notification server, reminders are not shown (" + why +
-                                ")";
+    qWarning().noquote() << QStringLiteral("dayleaf: ") +
+                                tr("no notification server, reminders are not shown (%1)").arg(why);
 }
 
 void TNotifier::Notify(const TReminder& reminder)
 {
-    QStringList actions{QStringLiteral("default"), QStringLiteral("Show")};
+    QStringList actions{QStringLiteral("default"), tr("Show")};
     if (reminder.Kind == TReminder::Appointment &&
         FCapabilities.contains(QStringLiteral("actions")))
-        actions << QStringLiteral("snooze") << QStringLiteral("Snooze");
+        actions << QStringLiteral("snooze") << tr("Snooze");
     // Event texts are the user's: never markup.
     const QString body = FCapabilities.contains(QStringLiteral("body-markup"))
                              ? reminder.Body.toHtmlEscaped()

@@ -1042,8 +1042,15 @@ private slots:
         QCOMPARE(exported.ExitCode, 0);
         QVERIFY(exported.Out.contains("SUMMARY:Zoé\r\n"));
         QVERIFY(exported.Out.contains("DTSTART;VALUE=DATE:20261217\r\n"));
-        QCOMPARE(exported.Out,
-                 Run(dir.path(), {"export"}, QProcessEnvironment::systemEnvironment()).Out);
+        // DTSTAMP is the moment of the export.
+        const auto stamped = [](QByteArray ics) {
+            QByteArrayList lines = ics.split('\n');
+            lines.removeIf([](const QByteArray& line) { return line.startsWith("DTSTAMP:"); });
+            return lines.join('\n');
+        };
+        QCOMPARE(
+            stamped(exported.Out),
+            stamped(Run(dir.path(), {"export"}, QProcessEnvironment::systemEnvironment()).Out));
         QCOMPARE(ReadBytes(dir.filePath("Events.txt")), diary);
     }
 
