@@ -19,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {

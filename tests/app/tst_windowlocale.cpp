@@ -82,6 +82,16 @@ const TLocaleCase kCases[] = {
      "Month:",
      "Week numbers",
      Qt::RightToLeft},
+    {"he_IL",
+     {"ינואר", "פברואר", "מרץ", "אפריל", "מאי", "יוני", "יולי", "אוגוסט", "ספטמבר", "אוקטובר",
+      "נובמבר", "דצמבר"},
+     "א׳ ב׳ ג׳ ד׳ ה׳ ו׳ ש׳",
+     2,
+     "Events for יום חמישי, 17 בדצמבר 2026",
+     "Calendar, דצמבר 2026",
+     "Month:",
+     "Week numbers",
+     Qt::RightToLeft},
 };
 
 const TLocaleCase* ThisLocale()
@@ -221,7 +231,13 @@ private slots:
     {
         QVERIFY(Start(2026, 12, 17));
         QVERIFY(!FForm->WeekNumbersShown());
-        FForm->SetWeekNumbers(true);
+        QAction* item = nullptr;
+        for (QAction* action : FForm->Tray1->Menu()->actions()) {
+            if (action->text() == ThisLocale()->WeekNumbersItem)
+                item = action;
+        }
+        QVERIFY(item && item->isCheckable() && !item->isChecked());
+        item->trigger();
         QVERIFY(FForm->WeekNumbers1->isVisible());
         CheckNothingOverlaps();
         // December 2026: 1 December is in week 49, 31 December in week 53.

@@ -231,30 +231,51 @@ private slots:
             QCOMPARE(f.cal->CellText(col, 0), labels[col]);
     }
 
-    void dayCellsAreNamedByTheirFullDateInEnglish_data()
+    void dayCellsAreNamedByTheirFullDateInTheLocalesLanguage_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<TDateTime>("date");
         QTest::addColumn<QString>("name");
-        QTest::newRow("a Thursday") << EncodeDate(2026, 12, 17) << "Thursday 17 December 2026";
-        QTest::newRow("first day of the range") << EncodeDate(1, 1, 1) << "Monday 1 January 1";
+        QTest::addColumn<QString>("header"); // Monday's label
+        // English and C keep the program's own form, whatever Qt's English would write.
+        QTest::newRow("a Thursday")
+            << "C" << EncodeDate(2026, 12, 17) << "Thursday 17 December 2026"
+            << "mo";
+        QTest::newRow("first day of the range")
+            << "C" << EncodeDate(1, 1, 1) << "Monday 1 January 1"
+            << "mo";
         QTest::newRow("last day of the range")
-            << EncodeDate(9999, 12, 31) << "Friday 31 December 9999";
-        QTest::newRow("leap day") << EncodeDate(2000, 2, 29) << "Tuesday 29 February 2000";
+            << "C" << EncodeDate(9999, 12, 31) << "Friday 31 December 9999"
+            << "mo";
+        QTest::newRow("leap day") << "C" << EncodeDate(2000, 2, 29) << "Tuesday 29 February 2000"
+                                  << "mo";
+        QTest::newRow("American English")
+            << "en_US" << EncodeDate(2026, 12, 17) << "Thursday 17 December 2026"
+            << "mo";
+        QTest::newRow("German") << "de_DE" << EncodeDate(2026, 12, 17)
+                                << "Donnerstag, 17. Dezember 2026"
+                                << "mo";
+        QTest::newRow("German, year 1")
+            << "de_DE" << EncodeDate(1, 1, 1) << "Montag, 1. Januar 0001"
+            << "mo";
+        QTest::newRow("French") << "fr_FR" << EncodeDate(2026, 12, 17) << "jeudi 17 décembre 2026"
+                                << "lu";
     }
 
-    void dayCellsAreNamedByTheirFullDateInEnglish()
+    void dayCellsAreNamedByTheirFullDateInTheLocalesLanguage()
     {
+        QFETCH(QString, locale);
         QFETCH(TDateTime, date);
         QFETCH(QString, name);
-        // The window is English; the user's locale must not change what a reader says.
+        QFETCH(QString, header);
         const QLocale previous;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QLocale::setDefault(QLocale(locale));
         Fixture f(date, 1);
         const QString cursor = f.cal->CellAccessibleName(f.cal->Col(), f.cal->Row());
-        const QString header = f.cal->CellAccessibleName(0, 0);
+        const QString monday = f.cal->CellAccessibleName(0, 0);
         QLocale::setDefault(previous);
         QCOMPARE(cursor, name);
-        QCOMPARE(header, QStringLiteral("mo"));
+        QCOMPARE(monday, header);
     }
 
     void leapYearsFollowTheGregorianRule_data()

@@ -1024,7 +1024,7 @@ private slots:
         QTemporaryDir dir;
         const QByteArray diary =
             "2026-12-17 09:30 Dentist\r\n2026-12-18 Zoé\r\n     12-24 *Carols\r\n";
-        WriteBytes(dir.filePath("Events.txt"), diary);
+        WriteDiary(dir.path(), diary);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LC_TIME", "LANGUAGE"})
             env.remove(variable);

@@ -127,16 +127,23 @@ private slots:
 
     void theMenuReachesTheHostAndItsItemsAct()
     {
-        QCOMPARE(Item({"menu"}), "Show Dayleaf\nStart at login\n[x] Remind me\nQuit\n");
+        QCOMPARE(Item({"menu"}),
+                 "Show Dayleaf\nStart at login\n[x] Remind me\nWeek numbers\nQuit\n");
         Item({"click", "Show Dayleaf"});
         QTRY_VERIFY_WITH_TIMEOUT(ShownAgain(FForm.get()), 10000);
-        QCOMPARE(Item({"menu"}), "Hide Dayleaf\nStart at login\n[x] Remind me\nQuit\n");
+        QCOMPARE(Item({"menu"}),
+                 "Hide Dayleaf\nStart at login\n[x] Remind me\nWeek numbers\nQuit\n");
         Item({"click", "Hide Dayleaf"});
         QTRY_VERIFY_WITH_TIMEOUT(InTheTray(FForm.get()), 10000);
 
         Item({"click", "Start at login"});
         QVERIFY(QFile::exists(FConfig->path() + "/autostart/org.dayleaf.Dayleaf.desktop"));
-        QCOMPARE(Item({"menu"}), "Show Dayleaf\n[x] Start at login\n[x] Remind me\nQuit\n");
+        QCOMPARE(Item({"menu"}),
+                 "Show Dayleaf\n[x] Start at login\n[x] Remind me\nWeek numbers\nQuit\n");
+        Item({"click", "Week numbers"});
+        QTRY_VERIFY(FForm->WeekNumbersShown());
+        QCOMPARE(Item({"menu"}),
+                 "Show Dayleaf\n[x] Start at login\n[x] Remind me\n[x] Week numbers\nQuit\n");
 
         // Quit saves, as closing the window does.
         FForm->EventsMemo->setPlainText("typed");

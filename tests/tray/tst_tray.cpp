@@ -183,7 +183,8 @@ private slots:
 
         QMenu* menu = OpenMenu();
         QVERIFY(menu);
-        QCOMPARE(Texts(menu), (QStringList{"Hide Dayleaf", "Start at login", "Remind me", "Quit"}));
+        QCOMPARE(Texts(menu), (QStringList{"Hide Dayleaf", "Start at login", "Remind me",
+                                           "Week numbers", "Quit"}));
         QVERIFY(Choose(menu, "Hide Dayleaf"));
         QTRY_VERIFY_WITH_TIMEOUT(InTheTray(FForm.get()), 10000);
 

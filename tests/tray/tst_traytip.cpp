@@ -60,11 +60,30 @@ private slots:
         QCOMPARE(TrayTipText(EncodeDate(2026, 12, 16), events, problems), tip);
     }
 
-    void theDateIsInEnglishWhateverTheLocale()
+    // English and C keep the program's own form; another language writes its long date.
+    void theDateFollowsTheLocale_data()
     {
-        QLocale::setDefault(QLocale(QLocale::German));
-        QCOMPARE(TrayTipText(EncodeDate(1, 1, 1), {}), "Monday, 1 January 0001\nNo events today");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<TDateTime>("date");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("C, year 1")
+            << "C" << EncodeDate(1, 1, 1) << "Monday, 1 January 0001\nNo events today";
+        QTest::newRow("American English")
+            << "en_US" << EncodeDate(2026, 12, 17) << "Thursday, 17 December 2026\nNo events today";
+        QTest::newRow("German") << "de_DE" << EncodeDate(2026, 12, 17)
+                                << "Donnerstag, 17. Dezember 2026\nNo events today";
+        QTest::newRow("French") << "fr_FR" << EncodeDate(2026, 12, 17)
+                                << "jeudi 17 décembre 2026\nNo events today";
+    }
+    void theDateFollowsTheLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(TDateTime, date);
+        QFETCH(QString, tip);
+        QLocale::setDefault(QLocale(locale));
+        const QString text = TrayTipText(date, {});
         QLocale::setDefault(QLocale::c());
+        QCOMPARE(text, tip);
     }
 };
 
