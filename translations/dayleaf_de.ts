@@ -136,6 +136,37 @@
     </message>
 </context>
 <context>
+    <name>Feeds</name>
+    <message>
+        <source>%1 MiB</source>
+        <translation>%1 MiB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>the calendar is larger than %1</source>
+        <translation>der Kalender ist größer als %1</translation>
+    </message>
+    <message>
+        <source>the data is no iCalendar calendar</source>
+        <translation>die Daten sind kein iCalendar-Kalender</translation>
+    </message>
+    <message>
+        <source>the calendar holds more than %1 events</source>
+        <translation>der Kalender enthält mehr als %1 Einträge</translation>
+    </message>
+    <message>
+        <source>the calendar lists more than %1 events on these days</source>
+        <translation>der Kalender führt an diesen Tagen mehr als %1 Einträge auf</translation>
+    </message>
+    <message>
+        <source>the calendar&apos;s repeating events take more than %1 seconds to read</source>
+        <translation>die sich wiederholenden Einträge des Kalenders brauchen mehr als %1 Sekunden zum Lesen</translation>
+    </message>
+</context>
+<context>
     <name>Help</name>
     <message>
         <source>Usage: dayleaf [--dir DIR | --diary-folder] [--minimized]
@@ -203,6 +234,17 @@ DATUM ist yyyy-mm-dd, today, tomorrow oder yesterday.
 Fehler gehen in die Standardfehlerausgabe; der Status ist dann 1, bei falschen
 Argumenten 2.
 </translation>
+    </message>
+</context>
+<context>
+    <name>ICalendar</name>
+    <message>
+        <source>line %1 holds a property of more than %2 bytes</source>
+        <translation>Zeile %1 enthält eine Eigenschaft von mehr als %2 Byte</translation>
+    </message>
+    <message>
+        <source>line %1 opens a component nested more than %2 deep</source>
+        <translation>Zeile %1 öffnet eine Komponente, die tiefer als %2 Ebenen verschachtelt ist</translation>
     </message>
 </context>
 <context>
@@ -406,6 +448,14 @@ Argumenten 2.
         <source>the setting of the week numbers cannot be saved in %1</source>
         <translation>die Einstellung der Kalenderwochen kann nicht in %1 gespeichert werden</translation>
     </message>
+    <message>
+        <source>Subscribed events for %1</source>
+        <translation>Abonnierte Einträge für %1</translation>
+    </message>
+    <message>
+        <source>Subscribed calendars:</source>
+        <translation>Abonnierte Kalender:</translation>
+    </message>
 </context>
 <context>
     <name>TMyCalendar</name>
@@ -420,6 +470,14 @@ Argumenten 2.
     <message>
         <source>yearly event</source>
         <translation>jährlicher Eintrag</translation>
+    </message>
+    <message>
+        <source>1 subscribed event</source>
+        <translation>1 abonnierter Eintrag</translation>
+    </message>
+    <message>
+        <source>%1 subscribed events</source>
+        <translation>%1 abonnierte Einträge</translation>
     </message>
 </context>
 <context>
@@ -514,6 +572,17 @@ Argumenten 2.
     <message>
         <source>Week numbers</source>
         <translation>Kalenderwochen</translation>
+    </message>
+</context>
+<context>
+    <name>TWindowFeeds</name>
+    <message>
+        <source>Subscribed calendars cannot be shown: %1</source>
+        <translation>Abonnierte Kalender können nicht gezeigt werden: %1</translation>
+    </message>
+    <message>
+        <source>Subscribed calendars cannot be refreshed: %1</source>
+        <translation>Abonnierte Kalender können nicht aktualisiert werden: %1</translation>
     </message>
 </context>
 <context>

@@ -136,6 +136,37 @@
     </message>
 </context>
 <context>
+    <name>Feeds</name>
+    <message>
+        <source>%1 MiB</source>
+        <translation>%1&#xa0;Mio</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1&#xa0;octets</translation>
+    </message>
+    <message>
+        <source>the calendar is larger than %1</source>
+        <translation>le calendrier dépasse %1</translation>
+    </message>
+    <message>
+        <source>the data is no iCalendar calendar</source>
+        <translation>les données ne sont pas un calendrier iCalendar</translation>
+    </message>
+    <message>
+        <source>the calendar holds more than %1 events</source>
+        <translation>le calendrier contient plus de %1 événements</translation>
+    </message>
+    <message>
+        <source>the calendar lists more than %1 events on these days</source>
+        <translation>le calendrier compte plus de %1 événements sur ces jours</translation>
+    </message>
+    <message>
+        <source>the calendar&apos;s repeating events take more than %1 seconds to read</source>
+        <translation>la lecture des événements répétés du calendrier prend plus de %1 secondes</translation>
+    </message>
+</context>
+<context>
     <name>Help</name>
     <message>
         <source>Usage: dayleaf [--dir DIR | --diary-folder] [--minimized]
@@ -206,6 +237,17 @@ DATE est yyyy-mm-dd, today, tomorrow ou yesterday.
 Les erreurs vont sur la sortie d’erreur&#xa0;; le statut est alors 1, ou 2 pour des
 arguments erronés.
 </translation>
+    </message>
+</context>
+<context>
+    <name>ICalendar</name>
+    <message>
+        <source>line %1 holds a property of more than %2 bytes</source>
+        <translation>la ligne %1 contient une propriété de plus de %2 octets</translation>
+    </message>
+    <message>
+        <source>line %1 opens a component nested more than %2 deep</source>
+        <translation>la ligne %1 ouvre un composant imbriqué sur plus de %2 niveaux</translation>
     </message>
 </context>
 <context>
@@ -409,6 +451,14 @@ arguments erronés.
         <source>the setting of the week numbers cannot be saved in %1</source>
         <translation>le réglage des numéros de semaine ne peut pas être enregistré dans %1</translation>
     </message>
+    <message>
+        <source>Subscribed events for %1</source>
+        <translation>Événements abonnés du %1</translation>
+    </message>
+    <message>
+        <source>Subscribed calendars:</source>
+        <translation>Calendriers abonnés&#xa0;:</translation>
+    </message>
 </context>
 <context>
     <name>TMyCalendar</name>
@@ -423,6 +473,14 @@ arguments erronés.
     <message>
         <source>yearly event</source>
         <translation>événement annuel</translation>
+    </message>
+    <message>
+        <source>1 subscribed event</source>
+        <translation>1 événement abonné</translation>
+    </message>
+    <message>
+        <source>%1 subscribed events</source>
+        <translation>%1 événements abonnés</translation>
     </message>
 </context>
 <context>
@@ -517,6 +575,17 @@ arguments erronés.
     <message>
         <source>Week numbers</source>
         <translation>Numéros de semaine</translation>
+    </message>
+</context>
+<context>
+    <name>TWindowFeeds</name>
+    <message>
+        <source>Subscribed calendars cannot be shown: %1</source>
+        <translation>Impossible d’afficher les calendriers abonnés&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Subscribed calendars cannot be refreshed: %1</source>
+        <translation>Impossible d’actualiser les calendriers abonnés&#xa0;: %1</translation>
     </message>
 </context>
 <context>

@@ -59,9 +59,10 @@ void TMainForm::MakeSubscribedList()
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->move(2, ClientHeight);
     Label5->adjustSize();
+    Place(Label5, Label5->geometry());
     SubscribedList = new QListWidget(this);
     SubscribedList->setObjectName(QStringLiteral("SubscribedList"));
-    SubscribedList->setGeometry(2, ClientHeight + 14, EventsMemo->width(), SubscribedHeight - 16);
+    Place(SubscribedList, {2, ClientHeight + 14, EventsMemo->width(), SubscribedHeight - 16});
     // Read-only: nothing to select or edit, but each line can be reached and read aloud.
     SubscribedList->setSelectionMode(QAbstractItemView::NoSelection);
     SubscribedList->setEditTriggers(QAbstractItemView::NoEditTriggers);

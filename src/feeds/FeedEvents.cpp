@@ -3,8 +3,8 @@
 #include "CalendarZones.h"
 #include "Exceptions.h"
 #include "ICalendarReader.h"
+#include "Translations.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QSet>
@@ -15,21 +15,18 @@ namespace {
 
 constexpr qint64 kDay = 86400;
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("Feeds", text);
-}
-
 QString SizeText(qsizetype bytes)
 {
-    return bytes % (1 << 20) == 0 ? Tr("%1 MiB").arg(bytes >> 20) : Tr("%1 bytes").arg(bytes);
+    return bytes % (1 << 20) == 0 ? TranslatedText("Feeds", "%1 MiB").arg(bytes >> 20)
+                                  : TranslatedText("Feeds", "%1 bytes").arg(bytes);
 }
 
 // The feed's tree, refused whole when it passes a limit.
 TComponent ParsedFeed(const QByteArray& ics, const TFeedLimits& limits)
 {
     if (ics.size() > limits.Bytes)
-        throw Exception(Tr("the calendar is larger than %1").arg(SizeText(limits.Bytes)));
+        throw Exception(
+            TranslatedText("Feeds", "the calendar is larger than %1").arg(SizeText(limits.Bytes)));
     TICalendarLimits parse;
     parse.Nesting = limits.Nesting;
     parse.PropertyBytes = limits.PropertyBytes;
@@ -37,7 +34,7 @@ TComponent ParsedFeed(const QByteArray& ics, const TFeedLimits& limits)
     const icalcomponent_kind kind = root ? icalcomponent_isa(root.get()) : ICAL_NO_COMPONENT;
     if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_XROOT_COMPONENT &&
         kind != ICAL_VEVENT_COMPONENT)
-        throw Exception(Tr("the data is no iCalendar calendar"));
+        throw Exception(TranslatedText("Feeds", "the data is no iCalendar calendar"));
     return root;
 }
 
@@ -57,7 +54,8 @@ QList<TCalendarEvents> CalendarEvents(icalcomponent* root, const TFeedLimits& li
         for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
              e; e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
             if (++count > limits.Events)
-                throw Exception(Tr("the calendar holds more than %1 events").arg(limits.Events));
+                throw Exception(TranslatedText("Feeds", "the calendar holds more than %1 events")
+                                    .arg(limits.Events));
             events.Events.append(e);
         }
         result.append(events);
@@ -203,7 +201,8 @@ void TExpansion::List(const QString& text, const TLocalMoment& start, qint64 dur
             return;
         if (qsizetype(FEvents.size()) >= FLimits.Instances) {
             throw Exception(
-                Tr("the calendar lists more than %1 events on these days").arg(FLimits.Instances));
+                TranslatedText("Feeds", "the calendar lists more than %1 events on these days")
+                    .arg(FLimits.Instances));
         }
         // A later day of a timed event shows it as all-day: it started before that day.
         FEvents.push_back({TDateTime(day), day == firstDay ? minute : -1, text});
@@ -274,8 +273,10 @@ void TExpansion::Series(TSeries& series, TCalendarZones& zones)
         // libical's search for the range's first instance costs up to a second for some
         // rules: a feed of many such is stopped as a whole.
         if (FDeadline.hasExpired()) {
-            throw Exception(Tr("the calendar's repeating events take more than %1 seconds to read")
-                                .arg(FLimits.Milliseconds / 1000.0));
+            throw Exception(
+                TranslatedText("Feeds",
+                               "the calendar's repeating events take more than %1 seconds to read")
+                    .arg(FLimits.Milliseconds / 1000.0));
         }
         if (!icaltime_is_null_time(rule.until) && icaltime_is_utc(rule.until) &&
             zone.Kind != TZone::Utc && !allDay) {

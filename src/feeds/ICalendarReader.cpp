@@ -1,8 +1,7 @@
 #include "ICalendarReader.h"
 
 #include "Exceptions.h"
-
-#include <QCoreApplication>
+#include "Translations.h"
 
 #include <utility>
 
@@ -22,10 +21,10 @@ bool TContentLines::Next(QByteArray& line)
         const qsizetype end = lf < 0 ? FData.size() : lf;
         const bool crLf = lf > FAt && FData[lf - 1] == '\r';
         if (line.size() + (end - FAt) - crLf > FLimit) {
-            throw Exception(QCoreApplication::translate(
-                                "ICalendar", "line %1 holds a property of more than %2 bytes")
-                                .arg(FFirstLine)
-                                .arg(FLimit));
+            throw Exception(
+                TranslatedText("ICalendar", "line %1 holds a property of more than %2 bytes")
+                    .arg(FFirstLine)
+                    .arg(FLimit));
         }
         line.append(FData.sliced(FAt, end - FAt));
         FAt = end;
@@ -106,10 +105,10 @@ TComponent ParseICalendar(const QByteArray& data, const TICalendarLimits& limits
         line.truncate(LibicalLine(line).size());
         depth = qMax(0, depth + ComponentMark(line));
         if (depth > limits.Nesting) {
-            throw Exception(QCoreApplication::translate(
-                                "ICalendar", "line %1 opens a component nested more than %2 deep")
-                                .arg(lines.LineNumber())
-                                .arg(limits.Nesting));
+            throw Exception(
+                TranslatedText("ICalendar", "line %1 opens a component nested more than %2 deep")
+                    .arg(lines.LineNumber())
+                    .arg(limits.Nesting));
         }
         icalcomponent* component = icalparser_add_line(parser.get(), line.data());
         if (!component)

@@ -24,8 +24,6 @@ QString Shortened(const QString& line)
 
 QString TrayTipText(TDateTime today, const QStringList& events, const QStringList& problems)
 {
-    std::uint16_t year, month, day;
-    DecodeDate(today, year, month, day);
     QStringList lines{TipDateText(today)};
     if (events.isEmpty())
         lines << QCoreApplication::translate("TTray", "No events today");
