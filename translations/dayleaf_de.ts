@@ -103,6 +103,18 @@
         <source>import takes one file</source>
         <translation>import nimmt eine Datei</translation>
     </message>
+    <message>
+        <source>subscribe takes one file or address</source>
+        <translation>subscribe nimmt eine Datei oder Adresse</translation>
+    </message>
+    <message>
+        <source>%1 takes no arguments</source>
+        <translation>%1 nimmt keine Argumente</translation>
+    </message>
+    <message>
+        <source>unsubscribe takes one name (quote it when it has blanks)</source>
+        <translation>unsubscribe nimmt einen Namen (in Anführungszeichen, wenn er Leerzeichen enthält)</translation>
+    </message>
 </context>
 <context>
     <name>Exceptions</name>
@@ -197,6 +209,19 @@ Commands (no window; --dir and --diary-folder may also follow the command word):
                               output without it
   import FILE                 add the events of an iCalendar file; importing it
                               again adds nothing
+  subscribe SOURCE [--name NAME]
+                              show another calendar beside the diary, read-only: an
+                              https://, http:// or webcal:// address or a local .ics
+                              file; fetched at once. NAME defaults to the file&apos;s name
+  subscriptions               each subscription as &apos;NAME&lt;tab&gt;SOURCE&lt;tab&gt;last refresh
+                              &lt;tab&gt;outcome&apos;
+  unsubscribe NAME            end a subscription and drop its downloaded copy
+  refresh                     fetch every subscribed calendar now, one line each;
+                              the status is 1 when one failed
+  list --all [DATE | --from DATE --to DATE]
+                              as list, each day&apos;s own events followed by those of the
+                              subscribed calendars as &apos;[NAME] text&apos;, from their last
+                              downloaded copies
 DATE is yyyy-mm-dd, today, tomorrow or yesterday.
 Errors go to standard error; the status is then 1, or 2 for wrong arguments.
 </source>
@@ -230,6 +255,20 @@ Befehle (ohne Fenster; --dir und --diary-folder dürfen auch nach dem Befehl ste
                                 DATEI in die Standardausgabe
   import DATEI                  die Einträge einer iCalendar-Datei hinzufügen; ein
                                 zweiter Import derselben Datei fügt nichts hinzu
+  subscribe QUELLE [--name NAME]
+                                einen anderen Kalender neben dem Tagebuch zeigen, nur
+                                lesend: eine Adresse https://, http:// oder webcal://
+                                oder eine lokale .ics-Datei; sofort abgerufen. NAME ist
+                                ohne Angabe der Name der Datei
+  subscriptions                 jedes Abonnement als &apos;NAME&lt;Tab&gt;QUELLE&lt;Tab&gt;letzte
+                                Aktualisierung&lt;Tab&gt;Ergebnis&apos;
+  unsubscribe NAME              ein Abonnement beenden und seine geladene Kopie löschen
+  refresh                       jeden abonnierten Kalender jetzt abrufen, eine Zeile
+                                je Kalender; der Status ist 1, wenn einer scheiterte
+  list --all [DATUM | --from DATUM --to DATUM]
+                                wie list, nach den eigenen Einträgen jedes Tages die der
+                                abonnierten Kalender als &apos;[NAME] Text&apos;, aus ihren
+                                zuletzt geladenen Kopien
 DATUM ist yyyy-mm-dd, today, tomorrow oder yesterday.
 Fehler gehen in die Standardfehlerausgabe; der Status ist dann 1, bei falschen
 Argumenten 2.
@@ -306,6 +345,181 @@ Argumenten 2.
     <message>
         <source>others may write to it</source>
         <translation>andere dürfen hineinschreiben</translation>
+    </message>
+</context>
+<context>
+    <name>Subscriptions</name>
+    <message>
+        <source>cannot write the output</source>
+        <translation>die Ausgabe kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>%1: [subscriptions] timeout-seconds=%2 is not a number of seconds from 1 to 3600; %3 seconds are used</source>
+        <translation>%1: [subscriptions] timeout-seconds=%2 ist keine Zahl von Sekunden zwischen 1 und 3600; es gelten %3 Sekunden</translation>
+    </message>
+    <message>
+        <source>cannot load the fetcher: %1</source>
+        <translation>der Abrufer kann nicht geladen werden: %1</translation>
+    </message>
+    <message>
+        <source>dayleaf-fetch.so is missing</source>
+        <translation>dayleaf-fetch.so fehlt</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>Kalender</translation>
+    </message>
+    <message>
+        <source>1 event</source>
+        <translation>1 Eintrag</translation>
+    </message>
+    <message>
+        <source>%1 events</source>
+        <translation>%1 Einträge</translation>
+    </message>
+    <message>
+        <source>the copy of %1 is kept</source>
+        <translation>die Kopie vom %1 bleibt</translation>
+    </message>
+    <message>
+        <source>there is no copy yet</source>
+        <translation>es gibt noch keine Kopie</translation>
+    </message>
+    <message>
+        <source>it is no calendar Dayleaf can read: %1</source>
+        <translation>es ist kein Kalender, den Dayleaf lesen kann: %1</translation>
+    </message>
+    <message>
+        <source>%1: updated, %2</source>
+        <translation>%1: aktualisiert, %2</translation>
+    </message>
+    <message>
+        <source>%1: unchanged, %2</source>
+        <translation>%1: unverändert, %2</translation>
+    </message>
+    <message>
+        <source>subscribe needs a file or an address</source>
+        <translation>subscribe braucht eine Datei oder eine Adresse</translation>
+    </message>
+    <message>
+        <source>a file whose name holds a tab or a line break cannot be subscribed to</source>
+        <translation>eine Datei, deren Name einen Tabulator oder Zeilenumbruch enthält, kann nicht abonniert werden</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no https://, http:// or webcal:// address</source>
+        <translation>»%1« ist keine Adresse https://, http:// oder webcal://</translation>
+    </message>
+    <message>
+        <source>the address %1 holds a password, and Dayleaf keeps no password in Subscriptions.txt, which is synced with the diary as plain text; give the address without it (a calendar&apos;s secret address needs no password)</source>
+        <translation>die Adresse %1 enthält ein Passwort, und Dayleaf legt kein Passwort in Subscriptions.txt ab, das mit dem Tagebuch als Klartext abgeglichen wird; geben Sie die Adresse ohne es an (die geheime Adresse eines Kalenders braucht kein Passwort)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be a name: %2</source>
+        <translation>»%1« kann kein Name sein: %2</translation>
+    </message>
+    <message>
+        <source>%1 is subscribed to already, as %2</source>
+        <translation>%1 ist schon abonniert, als %2</translation>
+    </message>
+    <message>
+        <source>there is a subscription named %1 already</source>
+        <translation>es gibt schon ein Abonnement namens %1</translation>
+    </message>
+    <message>
+        <source>cannot subscribe to %1: %2</source>
+        <translation>%1 kann nicht abonniert werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot subscribe to %1: it is no calendar Dayleaf can read: %2</source>
+        <translation>%1 kann nicht abonniert werden: es ist kein Kalender, den Dayleaf lesen kann: %2</translation>
+    </message>
+    <message>
+        <source>%1: subscribed, %2</source>
+        <translation>%1: abonniert, %2</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>nie</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>ok</translation>
+    </message>
+    <message>
+        <source>not fetched yet</source>
+        <translation>noch nicht abgerufen</translation>
+    </message>
+    <message>
+        <source>there is no subscription named %1</source>
+        <translation>es gibt kein Abonnement namens %1</translation>
+    </message>
+    <message>
+        <source>the cached copy %1 is larger than %2 MB</source>
+        <translation>die zwischengespeicherte Kopie %1 ist größer als %2 MB</translation>
+    </message>
+    <message>
+        <source>the calendar is larger than %1 MB, the most Dayleaf takes</source>
+        <translation>der Kalender ist größer als %1 MB, das Höchste, was Dayleaf annimmt</translation>
+    </message>
+    <message>
+        <source>it was redirected to %1, which Dayleaf does not follow</source>
+        <translation>er wurde nach %1 umgeleitet, wohin Dayleaf nicht folgt</translation>
+    </message>
+    <message>
+        <source>the server answered %1 %2</source>
+        <translation>der Server antwortete %1 %2</translation>
+    </message>
+    <message>
+        <source>no answer came within %1 seconds</source>
+        <translation>innerhalb von %1 Sekunden kam keine Antwort</translation>
+    </message>
+    <message>
+        <source>it was redirected more than %1 times</source>
+        <translation>er wurde mehr als %1-mal umgeleitet</translation>
+    </message>
+    <message>
+        <source>it was redirected from https to http, which Dayleaf does not follow</source>
+        <translation>er wurde von https nach http umgeleitet, wohin Dayleaf nicht folgt</translation>
+    </message>
+    <message>
+        <source>cannot fetch it: %1</source>
+        <translation>er kann nicht abgerufen werden: %1</translation>
+    </message>
+    <message>
+        <source>it is no https://, http:// or webcal:// address</source>
+        <translation>es ist keine Adresse https://, http:// oder webcal://</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1; the copy of %2 is shown</source>
+        <translation>%1; die Kopie vom %2 wird gezeigt</translation>
+    </message>
+    <message>
+        <source>%1; there is no copy yet</source>
+        <translation>%1; es gibt noch keine Kopie</translation>
+    </message>
+    <message>
+        <source>a name cannot be empty</source>
+        <translation>ein Name kann nicht leer sein</translation>
+    </message>
+    <message>
+        <source>a name cannot begin or end with a blank</source>
+        <translation>ein Name kann nicht mit einem Leerzeichen beginnen oder enden</translation>
+    </message>
+    <message>
+        <source>a name cannot begin with &apos;#&apos;</source>
+        <translation>ein Name kann nicht mit »#« beginnen</translation>
+    </message>
+    <message>
+        <source>a name cannot hold a tab or a line break</source>
+        <translation>ein Name kann keinen Tabulator und keinen Zeilenumbruch enthalten</translation>
+    </message>
+    <message>
+        <source>%1 is larger than 1 MiB: it is no list of subscriptions that Dayleaf wrote</source>
+        <translation>%1 ist größer als 1 MiB: es ist keine Liste von Abonnements, die Dayleaf geschrieben hat</translation>
     </message>
 </context>
 <context>

@@ -103,6 +103,18 @@
         <source>import takes one file</source>
         <translation>import prend un fichier</translation>
     </message>
+    <message>
+        <source>subscribe takes one file or address</source>
+        <translation>subscribe prend un fichier ou une adresse</translation>
+    </message>
+    <message>
+        <source>%1 takes no arguments</source>
+        <translation>%1 ne prend pas d’argument</translation>
+    </message>
+    <message>
+        <source>unsubscribe takes one name (quote it when it has blanks)</source>
+        <translation>unsubscribe prend un nom (entre guillemets s’il contient des espaces)</translation>
+    </message>
 </context>
 <context>
     <name>Exceptions</name>
@@ -197,6 +209,19 @@ Commands (no window; --dir and --diary-folder may also follow the command word):
                               output without it
   import FILE                 add the events of an iCalendar file; importing it
                               again adds nothing
+  subscribe SOURCE [--name NAME]
+                              show another calendar beside the diary, read-only: an
+                              https://, http:// or webcal:// address or a local .ics
+                              file; fetched at once. NAME defaults to the file&apos;s name
+  subscriptions               each subscription as &apos;NAME&lt;tab&gt;SOURCE&lt;tab&gt;last refresh
+                              &lt;tab&gt;outcome&apos;
+  unsubscribe NAME            end a subscription and drop its downloaded copy
+  refresh                     fetch every subscribed calendar now, one line each;
+                              the status is 1 when one failed
+  list --all [DATE | --from DATE --to DATE]
+                              as list, each day&apos;s own events followed by those of the
+                              subscribed calendars as &apos;[NAME] text&apos;, from their last
+                              downloaded copies
 DATE is yyyy-mm-dd, today, tomorrow or yesterday.
 Errors go to standard error; the status is then 1, or 2 for wrong arguments.
 </source>
@@ -233,6 +258,20 @@ Commandes (sans fenêtre&#xa0;; --dir et --diary-folder peuvent aussi suivre la 
                               sortie standard sans FICHIER
   import FICHIER              ajouter les événements d’un fichier iCalendar&#xa0;; le
                               réimporter n’ajoute rien
+  subscribe SOURCE [--name NOM]
+                              afficher un autre calendrier à côté de l’agenda, en
+                              lecture seule&#xa0;: une adresse https://, http:// ou
+                              webcal:// ou un fichier .ics local&#xa0;; récupéré aussitôt.
+                              NOM est par défaut le nom du fichier
+  subscriptions               chaque abonnement en &apos;NOM&lt;tab&gt;SOURCE&lt;tab&gt;dernière
+                              actualisation&lt;tab&gt;résultat&apos;
+  unsubscribe NOM             mettre fin à un abonnement et supprimer sa copie
+  refresh                     récupérer maintenant chaque calendrier abonné, une ligne
+                              chacun&#xa0;; le statut est 1 si l’un a échoué
+  list --all [DATE | --from DATE --to DATE]
+                              comme list, les événements propres de chaque jour suivis
+                              de ceux des calendriers abonnés en &apos;[NOM] texte&apos;, d’après
+                              leurs dernières copies
 DATE est yyyy-mm-dd, today, tomorrow ou yesterday.
 Les erreurs vont sur la sortie d’erreur&#xa0;; le statut est alors 1, ou 2 pour des
 arguments erronés.
@@ -309,6 +348,181 @@ arguments erronés.
     <message>
         <source>others may write to it</source>
         <translation>d’autres peuvent y écrire</translation>
+    </message>
+</context>
+<context>
+    <name>Subscriptions</name>
+    <message>
+        <source>cannot write the output</source>
+        <translation>impossible d’écrire la sortie</translation>
+    </message>
+    <message>
+        <source>%1: [subscriptions] timeout-seconds=%2 is not a number of seconds from 1 to 3600; %3 seconds are used</source>
+        <translation>%1&#xa0;: [subscriptions] timeout-seconds=%2 n’est pas un nombre de secondes de 1 à 3600&#xa0;; %3 secondes sont utilisées</translation>
+    </message>
+    <message>
+        <source>cannot load the fetcher: %1</source>
+        <translation>impossible de charger le module de récupération&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>dayleaf-fetch.so is missing</source>
+        <translation>dayleaf-fetch.so est absent</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>Calendrier</translation>
+    </message>
+    <message>
+        <source>1 event</source>
+        <translation>1 événement</translation>
+    </message>
+    <message>
+        <source>%1 events</source>
+        <translation>%1 événements</translation>
+    </message>
+    <message>
+        <source>the copy of %1 is kept</source>
+        <translation>la copie du %1 est conservée</translation>
+    </message>
+    <message>
+        <source>there is no copy yet</source>
+        <translation>il n’y a pas encore de copie</translation>
+    </message>
+    <message>
+        <source>it is no calendar Dayleaf can read: %1</source>
+        <translation>ce n’est pas un calendrier que Dayleaf sait lire&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>%1: updated, %2</source>
+        <translation>%1&#xa0;: mis à jour, %2</translation>
+    </message>
+    <message>
+        <source>%1: unchanged, %2</source>
+        <translation>%1&#xa0;: inchangé, %2</translation>
+    </message>
+    <message>
+        <source>subscribe needs a file or an address</source>
+        <translation>subscribe demande un fichier ou une adresse</translation>
+    </message>
+    <message>
+        <source>a file whose name holds a tab or a line break cannot be subscribed to</source>
+        <translation>impossible de s’abonner à un fichier dont le nom contient une tabulation ou un saut de ligne</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no https://, http:// or webcal:// address</source>
+        <translation>«&#xa0;%1&#xa0;» n’est pas une adresse https://, http:// ou webcal://</translation>
+    </message>
+    <message>
+        <source>the address %1 holds a password, and Dayleaf keeps no password in Subscriptions.txt, which is synced with the diary as plain text; give the address without it (a calendar&apos;s secret address needs no password)</source>
+        <translation>l’adresse %1 contient un mot de passe, et Dayleaf ne garde aucun mot de passe dans Subscriptions.txt, synchronisé avec l’agenda en clair&#xa0;; donnez l’adresse sans lui (l’adresse secrète d’un calendrier n’a pas besoin de mot de passe)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be a name: %2</source>
+        <translation>«&#xa0;%1&#xa0;» ne peut pas être un nom&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 is subscribed to already, as %2</source>
+        <translation>%1 est déjà abonné, sous le nom %2</translation>
+    </message>
+    <message>
+        <source>there is a subscription named %1 already</source>
+        <translation>il existe déjà un abonnement nommé %1</translation>
+    </message>
+    <message>
+        <source>cannot subscribe to %1: %2</source>
+        <translation>impossible de s’abonner à %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>cannot subscribe to %1: it is no calendar Dayleaf can read: %2</source>
+        <translation>impossible de s’abonner à %1&#xa0;: ce n’est pas un calendrier que Dayleaf sait lire&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1: subscribed, %2</source>
+        <translation>%1&#xa0;: abonné, %2</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>jamais</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>ok</translation>
+    </message>
+    <message>
+        <source>not fetched yet</source>
+        <translation>pas encore récupéré</translation>
+    </message>
+    <message>
+        <source>there is no subscription named %1</source>
+        <translation>il n’existe pas d’abonnement nommé %1</translation>
+    </message>
+    <message>
+        <source>the cached copy %1 is larger than %2 MB</source>
+        <translation>la copie en cache %1 dépasse %2&#xa0;Mo</translation>
+    </message>
+    <message>
+        <source>the calendar is larger than %1 MB, the most Dayleaf takes</source>
+        <translation>le calendrier dépasse %1&#xa0;Mo, le maximum que Dayleaf accepte</translation>
+    </message>
+    <message>
+        <source>it was redirected to %1, which Dayleaf does not follow</source>
+        <translation>il a été redirigé vers %1, que Dayleaf ne suit pas</translation>
+    </message>
+    <message>
+        <source>the server answered %1 %2</source>
+        <translation>le serveur a répondu %1 %2</translation>
+    </message>
+    <message>
+        <source>no answer came within %1 seconds</source>
+        <translation>aucune réponse n’est venue en %1 secondes</translation>
+    </message>
+    <message>
+        <source>it was redirected more than %1 times</source>
+        <translation>il a été redirigé plus de %1 fois</translation>
+    </message>
+    <message>
+        <source>it was redirected from https to http, which Dayleaf does not follow</source>
+        <translation>il a été redirigé de https vers http, ce que Dayleaf ne suit pas</translation>
+    </message>
+    <message>
+        <source>cannot fetch it: %1</source>
+        <translation>impossible de le récupérer&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>it is no https://, http:// or webcal:// address</source>
+        <translation>ce n’est pas une adresse https://, http:// ou webcal://</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1; the copy of %2 is shown</source>
+        <translation>%1&#xa0;; la copie du %2 est affichée</translation>
+    </message>
+    <message>
+        <source>%1; there is no copy yet</source>
+        <translation>%1&#xa0;; il n’y a pas encore de copie</translation>
+    </message>
+    <message>
+        <source>a name cannot be empty</source>
+        <translation>un nom ne peut pas être vide</translation>
+    </message>
+    <message>
+        <source>a name cannot begin or end with a blank</source>
+        <translation>un nom ne peut pas commencer ni finir par une espace</translation>
+    </message>
+    <message>
+        <source>a name cannot begin with &apos;#&apos;</source>
+        <translation>un nom ne peut pas commencer par «&#xa0;#&#xa0;»</translation>
+    </message>
+    <message>
+        <source>a name cannot hold a tab or a line break</source>
+        <translation>un nom ne peut contenir ni tabulation ni saut de ligne</translation>
+    </message>
+    <message>
+        <source>%1 is larger than 1 MiB: it is no list of subscriptions that Dayleaf wrote</source>
+        <translation>%1 dépasse 1&#xa0;Mio&#xa0;: ce n’est pas une liste d’abonnements écrite par Dayleaf</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "ShownText.h"
 #include "SubscribedEvents.h"
 #include "Subscriptions.h"
+#include "Translations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,11 +22,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("Subscriptions", text);
-}
-
 // A line of the command's report, its control characters shown.
 void Print(FILE* stream, const QString& line)
 {
@@ -36,13 +32,13 @@ void Print(FILE* stream, const QString& line)
     AppendShownText(out, utf8.constData(), size_t(utf8.size()));
     out += '\n';
     if (std::fwrite(out.data(), 1, out.size(), stream) != out.size())
-        throw Exception(Tr("cannot write the output"));
+        throw Exception(TranslatedText("Subscriptions", "cannot write the output"));
 }
 
 void Flush()
 {
     if (std::fflush(stdout) != 0)
-        throw Exception(Tr("cannot write the output"));
+        throw Exception(TranslatedText("Subscriptions", "cannot write the output"));
 }
 
 QString DiaryFolder()
@@ -68,8 +64,10 @@ TFetchSettings ReadFetchSettings()
         if (ok && seconds >= 1 && seconds <= 3600)
             settings.TimeoutSeconds = seconds;
         else
-            Print(stderr, Tr("%1: [subscriptions] timeout-seconds=%2 is not a number of seconds "
-                             "from 1 to 3600; %3 seconds are used")
+            Print(stderr, TranslatedText(
+                              "Subscriptions",
+                              "%1: [subscriptions] timeout-seconds=%2 is not a number of seconds "
+                              "from 1 to 3600; %3 seconds are used")
                               .arg(SettingsFileName(), text)
                               .arg(settings.TimeoutSeconds));
     }
@@ -96,9 +94,11 @@ public:
         if (module)
             FFetch = reinterpret_cast<TFeedFetchFunction>(ModuleSymbol(module, "DayleafFeedFetch"));
         if (!FFetch)
-            throw Exception(Tr("cannot load the fetcher: %1")
-                                .arg(module || dir.empty() ? QString::fromLocal8Bit(ModuleError())
-                                                           : Tr("dayleaf-fetch.so is missing")));
+            throw Exception(
+                TranslatedText("Subscriptions", "cannot load the fetcher: %1")
+                    .arg(module || dir.empty()
+                             ? QString::fromLocal8Bit(ModuleError())
+                             : TranslatedText("Subscriptions", "dayleaf-fetch.so is missing")));
         if (!QCoreApplication::instance())
             FApp.emplace(FArgc, FArgv);
     }
@@ -143,20 +143,21 @@ QString DefaultName(const QString& source)
         name = name.mid(1).trimmed();
     if (name.isEmpty())
         name = host;
-    return name.isEmpty() ? Tr("Calendar") : name;
+    return name.isEmpty() ? TranslatedText("Subscriptions", "Calendar") : name;
 }
 
 QString EventsText(int count)
 {
-    return count == 1 ? Tr("1 event") : Tr("%1 events").arg(count);
+    return count == 1 ? TranslatedText("Subscriptions", "1 event")
+                      : TranslatedText("Subscriptions", "%1 events").arg(count);
 }
 
 QString CopyKept(const TFeedState& state)
 {
     return state.LastSuccess.isValid()
-               ? Tr("the copy of %1 is kept")
+               ? TranslatedText("Subscriptions", "the copy of %1 is kept")
                      .arg(state.LastSuccess.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-               : Tr("there is no copy yet");
+               : TranslatedText("Subscriptions", "there is no copy yet");
 }
 
 // One subscription fetched: its copy and state updated, its line printed. False on failure.
@@ -179,7 +180,9 @@ bool RefreshOne(const TFetcher& fetcher, const TSubscription& subscription,
             try {
                 count = CountFeedEvents(result.Data);
             } catch (const Exception& error) {
-                state.Problem = Tr("it is no calendar Dayleaf can read: %1").arg(error.Message());
+                state.Problem =
+                    TranslatedText("Subscriptions", "it is no calendar Dayleaf can read: %1")
+                        .arg(error.Message());
                 break;
             }
             cache.WriteCopy(result.Data);
@@ -207,8 +210,10 @@ bool RefreshOne(const TFetcher& fetcher, const TSubscription& subscription,
         return false;
     }
     Print(stdout, result.Status == TFetchStatus::Fetched
-                      ? Tr("%1: updated, %2").arg(subscription.Name, EventsText(count))
-                      : Tr("%1: unchanged, %2").arg(subscription.Name, EventsText(count)));
+                      ? TranslatedText("Subscriptions", "%1: updated, %2")
+                            .arg(subscription.Name, EventsText(count))
+                      : TranslatedText("Subscriptions", "%1: unchanged, %2")
+                            .arg(subscription.Name, EventsText(count)));
     return true;
 }
 
@@ -218,12 +223,14 @@ QString SubscriptionSource(const QByteArray& argument)
 {
     const QString text = QString::fromLocal8Bit(argument).trimmed();
     if (text.isEmpty())
-        throw ESubscriptionArgument(Tr("subscribe needs a file or an address"));
+        throw ESubscriptionArgument(
+            TranslatedText("Subscriptions", "subscribe needs a file or an address"));
     if (!IsFeedAddress(text)) {
         for (const QChar c : text) {
             if (c.category() == QChar::Other_Control)
-                throw ESubscriptionArgument(
-                    Tr("a file whose name holds a tab or a line break cannot be subscribed to"));
+                throw ESubscriptionArgument(TranslatedText(
+                    "Subscriptions",
+                    "a file whose name holds a tab or a line break cannot be subscribed to"));
         }
         return QFileInfo(text).absoluteFilePath();
     }
@@ -232,13 +239,16 @@ QString SubscriptionSource(const QByteArray& argument)
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != u"https" && scheme != u"http" && scheme != u"webcal"))
         throw ESubscriptionArgument(
-            Tr("'%1' is no https://, http:// or webcal:// address").arg(ShownSource(text)));
+            TranslatedText("Subscriptions", "'%1' is no https://, http:// or webcal:// address")
+                .arg(ShownSource(text)));
     // Subscriptions.txt travels with the diary to every machine it is synced to, in the clear.
     if (!url.password().isEmpty())
         throw ESubscriptionArgument(
-            Tr("the address %1 holds a password, and Dayleaf keeps no password in "
-               "Subscriptions.txt, which is synced with the diary as plain text; give the "
-               "address without it (a calendar's secret address needs no password)")
+            TranslatedText(
+                "Subscriptions",
+                "the address %1 holds a password, and Dayleaf keeps no password in "
+                "Subscriptions.txt, which is synced with the diary as plain text; give the "
+                "address without it (a calendar's secret address needs no password)")
                 .arg(url.toString(QUrl::RemovePassword)));
     url.setScheme(scheme);
     return url.toString(QUrl::FullyEncoded);
@@ -248,16 +258,20 @@ void Subscribe(const QString& source, const QString& givenName)
 {
     if (!givenName.isEmpty())
         if (const QString problem = NameProblem(givenName); !problem.isEmpty())
-            throw ESubscriptionArgument(Tr("'%1' cannot be a name: %2").arg(givenName, problem));
+            throw ESubscriptionArgument(TranslatedText("Subscriptions", "'%1' cannot be a name: %2")
+                                            .arg(givenName, problem));
     const QString folder = DiaryFolder();
     const QString shown = ShownSource(source);
     auto check = [&](const TSubscriptionList& list, QString& name) {
         if (const auto same = list.FindSource(source))
-            throw Exception(Tr("%1 is subscribed to already, as %2").arg(shown, same->Name));
+            throw Exception(TranslatedText("Subscriptions", "%1 is subscribed to already, as %2")
+                                .arg(shown, same->Name));
         if (givenName.isEmpty())
             name = list.FreeName(DefaultName(source));
         else if (const auto taken = list.Find(givenName))
-            throw Exception(Tr("there is a subscription named %1 already").arg(taken->Name));
+            throw Exception(
+                TranslatedText("Subscriptions", "there is a subscription named %1 already")
+                    .arg(taken->Name));
         else
             name = givenName;
     };
@@ -267,13 +281,16 @@ void Subscribe(const QString& source, const QString& givenName)
     const TFetcher fetcher;
     const TFetchResult result = fetcher.Fetch(source, {}, {}, ReadFetchSettings());
     if (result.Status != TFetchStatus::Fetched)
-        throw Exception(Tr("cannot subscribe to %1: %2").arg(shown, result.Problem));
+        throw Exception(TranslatedText("Subscriptions", "cannot subscribe to %1: %2")
+                            .arg(shown, result.Problem));
     int count = 0;
     try {
         count = CountFeedEvents(result.Data);
     } catch (const Exception& error) {
-        throw Exception(Tr("cannot subscribe to %1: it is no calendar Dayleaf can read: %2")
-                            .arg(shown, error.Message()));
+        throw Exception(
+            TranslatedText("Subscriptions",
+                           "cannot subscribe to %1: it is no calendar Dayleaf can read: %2")
+                .arg(shown, error.Message()));
     }
     const TFeedCache cache(folder, source);
     TFeedState state;
@@ -293,7 +310,8 @@ void Subscribe(const QString& source, const QString& givenName)
             cache.Remove();
         throw;
     }
-    Print(stdout, Tr("%1: subscribed, %2").arg(name, EventsText(count)));
+    Print(stdout,
+          TranslatedText("Subscriptions", "%1: subscribed, %2").arg(name, EventsText(count)));
     Flush();
 }
 
@@ -302,10 +320,11 @@ void ListSubscriptions()
     for (const TSubscriptionState& state : SubscriptionStates(DiaryFolder())) {
         const bool tried = state.LastRefresh.isValid();
         const QString refreshed =
-            tried ? state.LastRefresh.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : Tr("never");
+            tried ? state.LastRefresh.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                  : TranslatedText("Subscriptions", "never");
         const QString outcome = !state.Problem.isEmpty() ? state.Problem
-                                : tried                  ? Tr("ok")
-                                                         : Tr("not fetched yet");
+                                : tried                  ? TranslatedText("Subscriptions", "ok")
+                                        : TranslatedText("Subscriptions", "not fetched yet");
         Print(stdout, state.Name + u'\t' + state.ShownSource + u'\t' + refreshed + u'\t' + outcome);
     }
     Flush();
@@ -320,7 +339,8 @@ void Unsubscribe(const QString& name)
         return removed && list.Remove(name);
     });
     if (!removed)
-        throw Exception(Tr("there is no subscription named %1").arg(name));
+        throw Exception(
+            TranslatedText("Subscriptions", "there is no subscription named %1").arg(name));
     // A line kept by hand may name the same source again.
     if (!ReadSubscriptions(folder).FindSource(removed->Source))
         TFeedCache(folder, removed->Source).Remove();

@@ -3,8 +3,8 @@
 #include "Exceptions.h"
 #include "Files.h"
 #include "Subscriptions.h"
+#include "Translations.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,14 +14,10 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("Subscriptions", text);
-}
-
 QString TooLarge(const TFetchSettings& settings)
 {
-    return Tr("the calendar is larger than %1 MB, the most Dayleaf takes")
+    return TranslatedText("Subscriptions",
+                          "the calendar is larger than %1 MB, the most Dayleaf takes")
         .arg(settings.MaxBytes / (1024 * 1024));
 }
 
@@ -111,7 +107,8 @@ private:
         // the address is checked here too, so that no change of Qt's can widen what a feed
         // may point us to.
         if (!HttpScheme(to) || (FUrl.scheme() == u"https" && to.scheme() == u"http")) {
-            Stop(Tr("it was redirected to %1, which Dayleaf does not follow")
+            Stop(TranslatedText("Subscriptions",
+                                "it was redirected to %1, which Dayleaf does not follow")
                      .arg(to.toString(QUrl::RemoveUserInfo)));
             return;
         }
@@ -143,25 +140,31 @@ private:
         const int status = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray reason =
             FReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-        const QString answered =
-            Tr("the server answered %1 %2").arg(status).arg(ServerWords(reason)).trimmed();
+        const QString answered = TranslatedText("Subscriptions", "the server answered %1 %2")
+                                     .arg(status)
+                                     .arg(ServerWords(reason))
+                                     .trimmed();
         switch (FReply->error()) {
         case QNetworkReply::NoError:
             break;
         case QNetworkReply::OperationCanceledError:
         case QNetworkReply::TimeoutError:
-            return Failure(Tr("no answer came within %1 seconds").arg(FSettings.TimeoutSeconds));
+            return Failure(TranslatedText("Subscriptions", "no answer came within %1 seconds")
+                               .arg(FSettings.TimeoutSeconds));
         case QNetworkReply::TooManyRedirectsError:
-            return Failure(
-                Tr("it was redirected more than %1 times").arg(TFetchSettings::kMaxRedirects));
+            return Failure(TranslatedText("Subscriptions", "it was redirected more than %1 times")
+                               .arg(TFetchSettings::kMaxRedirects));
         case QNetworkReply::InsecureRedirectError:
-            return Failure(Tr("it was redirected from https to http, which Dayleaf does not "
-                              "follow"));
+            return Failure(TranslatedText(
+                "Subscriptions", "it was redirected from https to http, which Dayleaf does not "
+                                 "follow"));
         case QNetworkReply::ProtocolUnknownError:
             if (status >= 300 && status < 400) {
                 const QUrl to = FUrl.resolved(QUrl::fromEncoded(FReply->rawHeader("Location")));
-                return Failure(Tr("it was redirected to %1, which Dayleaf does not follow")
-                                   .arg(to.toString(QUrl::RemoveUserInfo)));
+                return Failure(
+                    TranslatedText("Subscriptions",
+                                   "it was redirected to %1, which Dayleaf does not follow")
+                        .arg(to.toString(QUrl::RemoveUserInfo)));
             }
             [[fallthrough]];
         default:
@@ -172,7 +175,7 @@ private:
                 QString text = FReply->errorString();
                 if (const QString password = FUrl.password(); !password.isEmpty())
                     text.replace(password, QStringLiteral("***"));
-                return Failure(Tr("cannot fetch it: %1").arg(text));
+                return Failure(TranslatedText("Subscriptions", "cannot fetch it: %1").arg(text));
             }
         }
         if (status == 304) {
@@ -210,7 +213,8 @@ TFetchResult FeedFetch(const QString& source, const QByteArray& etag,
     if (url.scheme() == u"webcal")
         url.setScheme(QStringLiteral("https"));
     if (!url.isValid() || !HttpScheme(url) || url.host().isEmpty())
-        return Failure(Tr("it is no https://, http:// or webcal:// address"));
+        return Failure(
+            TranslatedText("Subscriptions", "it is no https://, http:// or webcal:// address"));
     TDownload download(url, etag, lastModified, settings);
     return download.Run();
 }
