@@ -374,7 +374,7 @@ QByteArray SubscribedEventText(const TSubscribedEvent& event)
 {
     QByteArray text = '[' + event.Calendar.toUtf8() + "] ";
     if (event.Minute >= 0) {
-        char time[8];
+        char time[16]; // room for any int, so that -Wformat-truncation has nothing to say
         std::snprintf(time, sizeof time, "%02d:%02d ", event.Minute / 60 % 24, event.Minute % 60);
         text += time;
     }
