@@ -82,7 +82,7 @@ void TestStringList::loadSplitsLines_data()
     QTest::newRow("thousands of lines, short and long") << data << lines;
     // Lines of every length up to two blocks: a CR LF, a lone CR and a lone LF fall at every
     // place of a block, the CR of a CR LF at a block's end and its LF at the next one's start.
-    for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\r"), QByteArray("\n")}) {
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\r"), QByteArray("\n")}) {
         data.clear();
         lines.clear();
         for (int length = 0; length <= 130; ++length) {
