@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.Events = 20;
     limits.InstancesPerEvent = 500;
     limits.Instances = 2000;
+    // Well under the fuzzer's time-out per input: a slow rule ends as a message, not a hang.
+    limits.Milliseconds = 2000;
     const TDateTime first = EncodeDate(2026, 3, 1);
     const TDateTime last = EncodeDate(2026, 4, 30);
     std::vector<TFeedEvent> events;
