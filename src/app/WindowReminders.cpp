@@ -5,6 +5,7 @@
 #include "MyCalendar.h"
 #include "Notifier.h"
 #include "ReminderPlanner.h"
+#include "StateFolder.h"
 #include "StringList.h"
 #include "Tray.h"
 
@@ -13,7 +14,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -57,8 +57,7 @@ TWindowReminders::~TWindowReminders() = default;
 
 QString TWindowReminders::SettingsFileName()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/dayleaf/dayleaf.conf");
+    return SettingsFilePath();
 }
 
 void TWindowReminders::SetClock(std::function<TLocalNow()> now)

@@ -6,6 +6,7 @@
 #include "FeedFetch.h"
 #include "Modules.h"
 #include "ShownText.h"
+#include "StateFolder.h"
 #include "SubscribedEvents.h"
 #include "Subscriptions.h"
 #include "Translations.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <cstdio>
@@ -48,8 +48,7 @@ QString DiaryFolder()
 
 QString SettingsFileName()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/dayleaf/dayleaf.conf");
+    return SettingsFilePath();
 }
 
 TFetchSettings ReadFetchSettings()

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -39,6 +40,12 @@ bool MakePrivateFolder(const QString& path, QString* why)
         return refuse(TranslatedText("StateFolder", "others may write to it"));
     }
     return false;
+}
+
+QString SettingsFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/dayleaf/dayleaf.conf");
 }
 
 QString StateFolderPath()

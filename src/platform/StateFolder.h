@@ -12,3 +12,7 @@ bool MakePrivateFolder(const QString& path, QString* why = nullptr);
 QString StateFolder(QString* why = nullptr);
 // Where that folder is, without making or checking it.
 QString StateFolderPath();
+
+// The settings file, $XDG_CONFIG_HOME/dayleaf/dayleaf.conf, for the window and the commands
+// alike; neither makes nor checks it.
+QString SettingsFilePath();
