@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <memory>
+
 #include <algorithm>
 
 namespace {
@@ -307,7 +309,10 @@ void TExpansion::Series(TSeries& series, TCalendarZones& zones)
             rule.until.zone = start.zone;
             rule.until.is_date = start.is_date;
         }
-        icalrecur_iterator* iterator = icalrecur_iterator_new(rule, start);
+        // Owned, so that a limit's exception while listing does not leak it.
+        const std::unique_ptr<icalrecur_iterator, decltype(&icalrecur_iterator_free)> owner(
+            icalrecur_iterator_new(rule, start), &icalrecur_iterator_free);
+        icalrecur_iterator* iterator = owner.get();
         if (!iterator)
             continue;
         qint64 fromWall = 0;
@@ -325,7 +330,6 @@ void TExpansion::Series(TSeries& series, TCalendarZones& zones)
                 continue;
             List(text, moment, duration, zones, listed);
         }
-        icalrecur_iterator_free(iterator);
     }
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
