@@ -3,7 +3,11 @@
 #include "Collation.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 // Ends as adding the lines one by one would: sorted, and of equal lines the first kept.
@@ -81,40 +85,17 @@ struct TLoadItem
 };
 static_assert(sizeof(TLoadItem) == 16);
 
-} // namespace
+// A key no packed ranks reach (they use 63 bits): the line repeats an earlier one.
+constexpr quint64 kRepeat = ~quint64(0);
 
-// Every line FastEligible, all in the buffer, the table with room for twice its entries:
-// the table becomes sort items in place (16 bytes each, no second copy of anything), which
-// are sorted nine ranks at a time, each run of equal ranks on by the next nine, and then
-// become table entries again. Returns whether the order changed.
-bool TStringList::SortUniqueFast(const char* buffer, qsizetype count, qsizetype inOrder)
+// Below this many lines a second thread costs more than it saves.
+constexpr quint32 kSplitLines = 1 << 16;
+
+// Sorts items [begin, end), whose keys hold their lines' first ranks, nine ranks at a time,
+// each run of equal ranks on by the next nine; marks the repeats of a line kRepeat.
+void SortByRanks(TLoadItem* items, quint32 begin, quint32 end, const char* buffer,
+                 const TCollation& collation)
 {
-    if (count < 2)
-        return false;
-    const TCollation& collation = Collation();
-    const auto line = [&](qsizetype i) {
-        return QByteArrayView(buffer + FRefs[i].Offset, FRefs[i].Size);
-    };
-    // A file as the store writes it is in order already.
-    inOrder = std::max<qsizetype>(inOrder, 1);
-    while (inOrder < count && collation.CompareAscii(line(inOrder - 1), line(inOrder)) < 0)
-        ++inOrder;
-    if (inOrder >= count)
-        return false;
-
-    static_assert(sizeof(TLoadItem) == 2 * sizeof(TLineRef));
-    auto* items = reinterpret_cast<TLoadItem*>(FRefs.Data());
-    // Back to front, so no entry is overwritten before it is read.
-    for (qsizetype i = count - 1; i >= 0; --i) {
-        TLineRef ref;
-        std::memcpy(&ref, FRefs.Data() + i, sizeof ref);
-        const TLoadItem item{
-            collation.PackedRanks(QByteArrayView(buffer + ref.Offset, ref.Size), 0), ref.Offset,
-            ref.Size};
-        std::memcpy(static_cast<void*>(items + i), &item, sizeof item);
-    }
-    // A key no packed ranks reach (they use 63 bits): the line repeats an earlier one.
-    constexpr quint64 kRepeat = ~quint64(0);
     const auto less = [](const TLoadItem& a, const TLoadItem& b) {
         return a.Key != b.Key ? a.Key < b.Key : a.Offset < b.Offset;
     };
@@ -124,7 +105,7 @@ bool TStringList::SortUniqueFast(const char* buffer, qsizetype count, qsizetype 
     {
         quint32 Begin, End;
     };
-    std::vector<TSpan> level{{0, quint32(count)}};
+    std::vector<TSpan> level{{begin, end}};
     std::vector<TSpan> next;
     for (qsizetype depth = 0; !level.empty(); depth += TCollation::kPackedRanks) {
         if (depth > 0) {
@@ -172,6 +153,100 @@ bool TStringList::SortUniqueFast(const char* buffer, qsizetype count, qsizetype 
         }
         level.swap(next);
     }
+}
+
+// As SortByRanks, on up to `threads` threads: the items are first parted at a key near
+// their middle, all of each key on one side, and each side is sorted on its own.
+void SortByRanksParted(TLoadItem* items, quint32 begin, quint32 end, const char* buffer,
+                       const TCollation& collation, unsigned threads)
+{
+    if (threads < 2 || end - begin < kSplitLines) {
+        SortByRanks(items, begin, end, buffer, collation);
+        return;
+    }
+    // The middle of evenly spaced keys: a hand-made file in any order parts about evenly.
+    constexpr quint32 kSamples = 255;
+    std::array<quint64, kSamples> sample;
+    const quint32 step = (end - begin) / kSamples;
+    for (quint32 k = 0; k < kSamples; ++k)
+        sample[k] = items[begin + k * step].Key;
+    std::nth_element(sample.begin(), sample.begin() + kSamples / 2, sample.end());
+    const quint64 middle = sample[kSamples / 2];
+    TLoadItem* parted = std::partition(
+        items + begin, items + end, [middle](const TLoadItem& item) { return item.Key < middle; });
+    if (parted == items + begin) {
+        // The middle key is the least: part after it instead.
+        parted = std::partition(items + begin, items + end,
+                                [middle](const TLoadItem& item) { return item.Key <= middle; });
+    }
+    const auto at = quint32(parted - items);
+    if (at == end) {
+        SortByRanks(items, begin, end, buffer, collation); // one key throughout
+        return;
+    }
+    std::exception_ptr otherError;
+    std::thread other;
+    try {
+        other = std::thread([&] {
+            try {
+                SortByRanksParted(items, begin, at, buffer, collation, threads / 2);
+            } catch (...) {
+                otherError = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: only a slower sort.
+        SortByRanks(items, begin, at, buffer, collation);
+    }
+    std::exception_ptr ownError;
+    try {
+        SortByRanksParted(items, at, end, buffer, collation, threads - threads / 2);
+    } catch (...) {
+        ownError = std::current_exception();
+    }
+    if (other.joinable())
+        other.join();
+    if (ownError)
+        std::rethrow_exception(ownError);
+    if (otherError)
+        std::rethrow_exception(otherError);
+}
+
+} // namespace
+
+// Every line FastEligible, all in the buffer, the table with room for twice its entries:
+// the table becomes sort items in place (16 bytes each, no second copy of anything), which
+// are sorted nine ranks at a time, each run of equal ranks on by the next nine, and then
+// become table entries again. A large table is sorted on every processor. Returns whether
+// the order changed.
+bool TStringList::SortUniqueFast(const char* buffer, qsizetype count, qsizetype inOrder)
+{
+    if (count < 2)
+        return false;
+    const TCollation& collation = Collation();
+    const auto line = [&](qsizetype i) {
+        return QByteArrayView(buffer + FRefs[i].Offset, FRefs[i].Size);
+    };
+    // A file as the store writes it is in order already.
+    inOrder = std::max<qsizetype>(inOrder, 1);
+    while (inOrder < count && collation.CompareAscii(line(inOrder - 1), line(inOrder)) < 0)
+        ++inOrder;
+    if (inOrder >= count)
+        return false;
+
+    static_assert(sizeof(TLoadItem) == 2 * sizeof(TLineRef));
+    auto* items = reinterpret_cast<TLoadItem*>(FRefs.Data());
+    // Back to front, so no entry is overwritten before it is read.
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        TLineRef ref;
+        std::memcpy(&ref, FRefs.Data() + i, sizeof ref);
+        const TLoadItem item{
+            collation.PackedRanks(QByteArrayView(buffer + ref.Offset, ref.Size), 0), ref.Offset,
+            ref.Size};
+        std::memcpy(static_cast<void*>(items + i), &item, sizeof item);
+    }
+    SortByRanksParted(items, 0, quint32(count), buffer, collation,
+                      std::max(1u, std::thread::hardware_concurrency()));
     bool changed = false;
     qsizetype kept = 0;
     quint32 lastOffset = 0;

@@ -36,6 +36,8 @@ private slots:
     void orderBrokenLateIsFound();
     void randomOrderLoadEqualsAddingOneByOne_data();
     void randomOrderLoadEqualsAddingOneByOne();
+    void largeLoadEqualsAStableSort_data();
+    void largeLoadEqualsAStableSort();
     void addedLinesOutliveTheirBlocksCleanUp();
     void failedLoadKeepsOldLines();
     void unsortedListKeepsOrderAndDuplicates();
@@ -245,6 +247,60 @@ void TestStringList::randomOrderLoadEqualsAddingOneByOne()
     again.LoadFromBytes(loaded.SaveToBytes());
     QCOMPARE(again.SaveToBytes(), loaded.SaveToBytes());
     QVERIFY(again.SavesAsLoaded());
+}
+
+// A large file is sorted in parts, one a processor, parted at a key near the middle: the
+// parts must meet where one key ends, whatever the keys are like.
+void TestStringList::largeLoadEqualsAStableSort_data()
+{
+    QTest::addColumn<QByteArrayList>("firsts");
+    QTest::addColumn<int>("leastShare"); // in percent: lines that take the first of firsts
+    QTest::newRow("a diary's mix") << QByteArrayList{"     05-03 *", "2001-05-03 ", "2001-05-04 ",
+                                                     "2019-11-30 ", "1999-12-31 "}
+                                   << 0;
+    QTest::newRow("one key throughout: all start alike")
+        << QByteArrayList{"2001-05-03 meeting "} << 100;
+    QTest::newRow("the middle key is the least")
+        << QByteArrayList{"     01-01 *", "2001-05-03 "} << 80;
+}
+
+void TestStringList::largeLoadEqualsAStableSort()
+{
+    QFETCH(QByteArrayList, firsts);
+    QFETCH(int, leastShare);
+    const QByteArrayList words{"Team", "team", "TEAM", "call", "Call mom", "x", "", "Gym"};
+    QRandomGenerator random(7);
+    QList<QByteArray> lines;
+    QByteArray data;
+    for (int i = 0; i < 200000; ++i) {
+        const bool least = int(random.bounded(100)) < leastShare;
+        QByteArray line = least ? firsts.first() : firsts[random.bounded(int(firsts.size()))];
+        for (int j = random.bounded(4); j >= 0; --j)
+            line += words[random.bounded(int(words.size()))] + ' ';
+        line += QByteArray::number(random.bounded(300));
+        lines.append(line);
+        data += line + "\r\n";
+    }
+    // What the sorted list keeps: the lines in order, of equal ones the first in the file.
+    const TCollation& collation = TCollation::User();
+    const auto compare = [&](const QByteArray& a, const QByteArray& b) {
+        return collation.Compare(a, b, TTextEncoding::Utf8);
+    };
+    std::stable_sort(lines.begin(), lines.end(),
+                     [&](const QByteArray& a, const QByteArray& b) { return compare(a, b) < 0; });
+    lines.erase(
+        std::unique(lines.begin(), lines.end(),
+                    [&](const QByteArray& a, const QByteArray& b) { return compare(a, b) == 0; }),
+        lines.end());
+    QByteArray expected;
+    for (const QByteArray& line : lines)
+        expected += line + "\r\n";
+
+    TStringList loaded;
+    loaded.SetSorted(true);
+    loaded.LoadFromBytes(data);
+    QCOMPARE(loaded.Count(), int(lines.size()));
+    QVERIFY(loaded.SaveToBytes() == expected);
 }
 
 // Lines added and deleted over and over: their block drops what is deleted now and then,
