@@ -96,9 +96,9 @@ constexpr quint32 kSplitLines = 1 << 16;
 void SortByRanks(TLoadItem* items, quint32 begin, quint32 end, const char* buffer,
                  const TCollation& collation)
 {
-    const auto less = [](const TLoadItem& a, const TLoadItem& b) {
-        return a.Key != b.Key ? a.Key < b.Key : a.Offset < b.Offset;
-    };
+    // By the ranks alone: items tied here are sorted again by their next ranks, or else
+    // are one line, of which the first in the file is kept below.
+    const auto less = [](const TLoadItem& a, const TLoadItem& b) { return a.Key < b.Key; };
     // The items still tied, a level at a time: every span of a level is tied up to the
     // same depth.
     struct TSpan
@@ -141,7 +141,14 @@ void SortByRanks(TLoadItem* items, quint32 begin, quint32 end, const char* buffe
                     ++j;
                 if (j - i > 1) {
                     if ((items[i].Key & 0x7F) == 0) {
-                        // Every line ends inside these ranks: they are one line, first kept.
+                        // Every line ends inside these ranks: they are one line, the first
+                        // in the file kept.
+                        qsizetype first = i;
+                        for (qsizetype k = i + 1; k < j; ++k) {
+                            if (items[k].Offset < items[first].Offset)
+                                first = k;
+                        }
+                        std::swap(items[i], items[first]);
                         for (qsizetype k = i + 1; k < j; ++k)
                             items[k].Key = kRepeat;
                     } else {
