@@ -88,6 +88,8 @@ void TPreload::Read()
         try {
             // The file becomes the store's base, so that other writers' changes are merged.
             Events.Store->LoadFromFile(eventsFile, &Events.Bytes);
+            // Here, not on the window's thread, which asks for them for its first map.
+            Events.Store->CountDays();
         } catch (...) {
             Events.Error = std::current_exception();
         }

@@ -50,7 +50,7 @@ bool TEvents::EventOnDate(const QByteArray& line, TDateTime date) const
 
 void TEvents::DeleteEvents(TDateTime date)
 {
-    if (Sorted() && !FYearly.Contains(MonthDayOf(date)) && !FDated.Contains(int(date)))
+    if (Sorted() && !Yearly().Contains(MonthDayOf(date)) && !Dated().Contains(int(date)))
         return;
     const QByteArray dateText = DateText(date);
     DeleteWhere(
@@ -140,6 +140,7 @@ void TEvents::SetEvents(const TStrings& lines, TDateTime date)
 // stands together in the store.
 bool TEvents::DaysFoundByHalves() const
 {
+    CountDays();
     return OrderedByRanks() && FOddYearly == 0;
 }
 
@@ -163,8 +164,8 @@ void TEvents::AddLinesStartingWith(QByteArrayView prefix, std::vector<qsizetype>
 std::vector<qsizetype> TEvents::DayLines(TDateTime date) const
 {
     std::vector<qsizetype> day;
-    const bool yearly = FYearly.Contains(MonthDayOf(date));
-    const bool dated = FDated.Contains(int(date));
+    const bool yearly = Yearly().Contains(MonthDayOf(date));
+    const bool dated = Dated().Contains(int(date));
     if (!yearly && !dated)
         return day;
     const QByteArray dateText = DateText(date);
@@ -204,9 +205,9 @@ TEventKind TEvents::EventKind(TDateTime date) const
 {
     if (!Sorted())
         return ScanEventKind(date);
-    if (FYearly.Value(MonthDayOf(date)) > 0)
+    if (Yearly().Value(MonthDayOf(date)) > 0)
         return ekYearly;
-    if (FDated.Value(int(date)) > 0)
+    if (Dated().Value(int(date)) > 0)
         return ekDated;
     return ekNone;
 }
@@ -223,8 +224,10 @@ TEventKind TEvents::ScanEventKind(TDateTime date) const
     return ekNone;
 }
 
-void TEvents::Tally(QByteArrayView line, int delta, bool afresh)
+void TEvents::Tally(QByteArrayView line, int delta, bool afresh) const
 {
+    if (!FCounted && !afresh)
+        return; // counted with all the lines when first asked for
     const TLineDate day = LineDate(StdView(line));
     TDayCounts* counts = nullptr;
     int key = 0;
@@ -490,6 +493,16 @@ void TEvents::LinesReset()
     FYearly.Clear();
     FDated.Clear();
     FOddYearly = 0;
+    FCounted = false;
+}
+
+void TEvents::CountDays() const
+{
+    if (FCounted)
+        return;
+    FYearly.Clear();
+    FDated.Clear();
+    FOddYearly = 0;
     // Sorted lines come in runs of one prefix (the events of one day): each run is tallied
     // once. Room for a day per line costs only address space where days are fewer.
     const int count = TStringList::Count();
@@ -508,4 +521,5 @@ void TEvents::LinesReset()
         Tally(first, i - runStart, true);
         runStart = i;
     }
+    FCounted = true;
 }

@@ -49,6 +49,9 @@ public:
     void GetEvents(TStrings& lines, TDateTime date) const;
     // ekNone, or whether the first event in store order is dated or yearly.
     TEventKind EventKind(TDateTime date) const;
+    // Counts the events of each day now, where a load left it to the first question that
+    // needs the counts: a command that only adds a line never does.
+    void CountDays() const;
 
     // Replaces the lines by the file's, which become the base. Errors as the list's load.
     // bytesRead, when given, receives the file's bytes as read.
@@ -96,7 +99,17 @@ private:
     bool DaysFoundByHalves() const;
     void AddLinesStartingWith(QByteArrayView prefix, std::vector<qsizetype>& day) const;
     // Afresh: counting all lines in store order, after the counts were cleared.
-    void Tally(QByteArrayView line, int delta, bool afresh = false);
+    void Tally(QByteArrayView line, int delta, bool afresh = false) const;
+    const TDayCounts& Yearly() const
+    {
+        CountDays();
+        return FYearly;
+    }
+    const TDayCounts& Dated() const
+    {
+        CountDays();
+        return FDated;
+    }
 
     void Track(QByteArrayView line, bool added);
     qsizetype Place(const QList<QByteArray>& lines, QByteArrayView line, bool& found) const;
@@ -111,12 +124,13 @@ private:
 
     // How many lines match each month-day (yearly) and each date (dated). Every yearly line
     // that matches a day sorts ahead of every dated one, so these answer EventKind as the
-    // scan does.
-    TDayCounts FYearly;
-    TDayCounts FDated;
+    // scan does. Made by CountDays; until then a line added or removed counts nowhere.
+    mutable TDayCounts FYearly;
+    mutable TDayCounts FDated;
     // Yearly lines that start with other than five blanks (tabs, say): they stand apart
     // from the others in the store's order.
-    int FOddYearly = 0;
+    mutable int FOddYearly = 0;
+    mutable bool FCounted = true;
 
     // The base. A new store's is a missing file: whatever a save then finds is theirs.
     TFileBase FBase;

@@ -562,6 +562,19 @@ void TestEvents::eventKindAgreesWithScan()
     }
     events.LoadFromBytes(events.SaveToBytes());
     check("load");
+    // Lines added and deleted after a load, before any question: counted with the rest.
+    events.LoadFromBytes(events.SaveToBytes());
+    for (int round = 0; round < 40; ++round) {
+        events.Add(prefixes[random.bounded(int(prefixes.size()))] + " late " +
+                   QByteArray::number(round % 5));
+        if (round % 3 == 0)
+            events.Delete(random.bounded(events.Count()));
+    }
+    check("changed after a load");
+    while (events.Count() > 0) {
+        events.Delete(random.bounded(events.Count()));
+        check("delete after the count");
+    }
 }
 
 // A hand-kept file may mix Windows-1252 and UTF-8 lines: each keeps its bytes, and letter
