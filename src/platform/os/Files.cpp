@@ -177,7 +177,7 @@ TSafeWriter::TSafeWriter(const QString& fileName) : FName(fileName), FTarget(Fol
             FInPlaceFd = -1;
             throw EFCreateError(fileName);
         }
-        FBuffer = std::make_unique<char[]>(size_t(kBufferSize));
+        FBuffer = std::make_unique_for_overwrite<char[]>(size_t(kBufferSize));
         return;
     }
     // A replacement takes the old file's permissions; until it has them, it is ours alone.
@@ -190,7 +190,7 @@ TSafeWriter::TSafeWriter(const QString& fileName) : FName(fileName), FTarget(Fol
             // Not fatal: the content is what matters; the owner stays root.
         }
     }
-    FBuffer = std::make_unique<char[]>(size_t(kBufferSize));
+    FBuffer = std::make_unique_for_overwrite<char[]>(size_t(kBufferSize));
 }
 
 TSafeWriter::~TSafeWriter()
