@@ -23,21 +23,6 @@
 
 namespace {
 
-// The path of one of Dayleaf's modules: beside this program in the build folder, else where
-// the installation put it; empty when neither has it. Found from this program's own file,
-// never from PATH or the environment.
-std::string ModulePath(const char* name)
-{
-    const std::string dir = OwnProgramFolder();
-    if (dir.empty())
-        return {};
-    for (const std::string& candidate : {dir + name, dir + DAYLEAF_PARTS_FROM_BIN "/" + name}) {
-        if (IsReadable(candidate))
-            return candidate;
-    }
-    return {};
-}
-
 // Whether the messages' locale (as Qt reads it) keeps the English texts, so that no module
 // need be loaded to translate them.
 bool EnglishMessages()
@@ -59,7 +44,7 @@ const char* Text(const char* context, const char* text)
 {
     if (EnglishMessages())
         return text;
-    const std::string module = ModulePath("dayleaf-commands.so");
+    const std::string module = ModulePath("dayleaf-commands.so", DAYLEAF_PARTS_FROM_BIN);
     void* handle = module.empty() ? nullptr : LoadModule(module, false);
     const auto translate =
         handle ? reinterpret_cast<TTranslate>(ModuleSymbol(handle, "DayleafTranslate")) : nullptr;
@@ -70,7 +55,7 @@ const char* Text(const char* context, const char* text)
 // libraries.
 int RunCommand(int argc, char* args[], const TDiaryFolderRequest& folder)
 {
-    const std::string module = ModulePath("dayleaf-commands.so");
+    const std::string module = ModulePath("dayleaf-commands.so", DAYLEAF_PARTS_FROM_BIN);
     void* handle = module.empty() ? nullptr : LoadModule(module, false);
     const auto run =
         handle ? reinterpret_cast<TRunCommand>(ModuleSymbol(handle, "DayleafRunCommand")) : nullptr;
@@ -132,7 +117,7 @@ int ListDayQuickly(int argc, char* args[], const TDiaryFolderRequest& folder)
     if (lines.size() == 1)
         order[0] = 0;
     if (lines.size() > 1) {
-        const std::string module = ModulePath("dayleaf-order.so");
+        const std::string module = ModulePath("dayleaf-order.so", DAYLEAF_PARTS_FROM_BIN);
         void* handle = module.empty() ? nullptr : LoadModule(module, false);
         const auto sort =
             handle
@@ -201,7 +186,7 @@ int main(int argc, char* argv[])
             return 0;
         }
     }
-    const std::string module = ModulePath("dayleaf-window.so");
+    const std::string module = ModulePath("dayleaf-window.so", DAYLEAF_PARTS_FROM_BIN);
     // Global, as if the window were this program's own: Qt and the libraries it loads may
     // look symbols up that way.
     void* handle = module.empty() ? nullptr : LoadModule(module, true);

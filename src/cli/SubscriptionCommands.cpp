@@ -81,23 +81,15 @@ class TFetcher
 public:
     TFetcher()
     {
-        const std::string dir = OwnProgramFolder();
-        void* module = nullptr;
-        for (const std::string& path :
-             {dir + "dayleaf-fetch.so", dir + DAYLEAF_PARTS_FROM_BIN "/dayleaf-fetch.so"}) {
-            if (!dir.empty() && IsReadable(path)) {
-                module = LoadModule(path, false);
-                break;
-            }
-        }
+        const std::string path = ModulePath("dayleaf-fetch.so", DAYLEAF_PARTS_FROM_BIN);
+        void* module = path.empty() ? nullptr : LoadModule(path, false);
         if (module)
             FFetch = reinterpret_cast<TFeedFetchFunction>(ModuleSymbol(module, "DayleafFeedFetch"));
         if (!FFetch)
-            throw Exception(
-                TranslatedText("Subscriptions", "cannot load the fetcher: %1")
-                    .arg(module || dir.empty()
-                             ? QString::fromLocal8Bit(ModuleError())
-                             : TranslatedText("Subscriptions", "dayleaf-fetch.so is missing")));
+            throw Exception(TranslatedText("Subscriptions", "cannot load the fetcher: %1")
+                                .arg(path.empty() ? TranslatedText("Subscriptions",
+                                                                   "dayleaf-fetch.so is missing")
+                                                  : QString::fromLocal8Bit(ModuleError())));
         if (!QCoreApplication::instance())
             FApp.emplace(FArgc, FArgv);
     }

@@ -34,6 +34,18 @@ bool IsReadable(const std::string& path)
     return ::access(path.c_str(), R_OK) == 0;
 }
 
+std::string ModulePath(const char* name, const char* partsFromBin)
+{
+    const std::string dir = OwnProgramFolder();
+    if (dir.empty())
+        return {};
+    for (const std::string& candidate : {dir + name, dir + partsFromBin + "/" + name}) {
+        if (IsReadable(candidate))
+            return candidate;
+    }
+    return {};
+}
+
 void* LoadModule(const std::string& path, bool global)
 {
     return ::dlopen(path.c_str(), RTLD_NOW | (global ? RTLD_GLOBAL : RTLD_LOCAL));
