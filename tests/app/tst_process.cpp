@@ -202,8 +202,15 @@ private slots:
         const bool started = StartIn(process, root + "/start", args, env, root + "/" + folder);
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
         QVERIFY(process.waitForFinished(20000));
-        QVERIFY2(started, process.readAllStandardError().constData());
-        QCOMPARE(process.exitCode(), 0);
+        const QByteArray errors = process.readAllStandardError();
+        QVERIFY2(started, errors.constData());
+        // What the program said is what tells a sanitizer's report from a failed save.
+        QVERIFY2(
+            process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+            qPrintable(QStringLiteral("status %1, %2: %3")
+                           .arg(process.exitCode())
+                           .arg(process.exitStatus() == QProcess::NormalExit ? "exited" : "crashed")
+                           .arg(QString::fromLocal8Bit(errors.right(4000)))));
         QCOMPARE(DataFilesUnder(root),
                  QStringList({folder + "/Events.txt", folder + "/Notes.txt"}));
         // Folders made for the diary are private to its user.
