@@ -151,6 +151,16 @@ QString CopyKept(const TFeedState& state)
                : TranslatedText("Subscriptions", "there is no copy yet");
 }
 
+// Whether the cached copy holds these bytes. A copy that cannot be read holds none.
+bool SameAsCopy(const TFeedCache& cache, const QByteArray& data, qint64 maxBytes)
+{
+    try {
+        return cache.ReadCopy(maxBytes) == data;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 // One subscription fetched: its copy and state updated, its line printed. False on failure.
 bool RefreshOne(const TFetcher& fetcher, const TSubscription& subscription,
                 const TFetchSettings& settings)
@@ -165,6 +175,7 @@ bool RefreshOne(const TFetcher& fetcher, const TSubscription& subscription,
     const QDateTime now = QDateTime::currentDateTime();
     state.LastAttempt = now;
     int count = -1;
+    bool updated = false;
     try {
         switch (result.Status) {
         case TFetchStatus::Fetched:
@@ -176,7 +187,11 @@ bool RefreshOne(const TFetcher& fetcher, const TSubscription& subscription,
                         .arg(error.Message());
                 break;
             }
-            cache.WriteCopy(result.Data);
+            // A local file, or a server that sends no validators, answers with the whole
+            // file every time: only different bytes are news.
+            updated = !haveCopy || !SameAsCopy(cache, result.Data, settings.MaxBytes);
+            if (updated)
+                cache.WriteCopy(result.Data);
             state.ETag = result.ETag;
             state.LastModified = result.LastModified;
             state.LastSuccess = now;
@@ -200,11 +215,10 @@ bool RefreshOne(const TFetcher& fetcher, const TSubscription& subscription,
               QStringLiteral("%1: %2; %3").arg(subscription.Name, state.Problem, CopyKept(state)));
         return false;
     }
-    Print(stdout, result.Status == TFetchStatus::Fetched
-                      ? TranslatedText("Subscriptions", "%1: updated, %2")
-                            .arg(subscription.Name, EventsText(count))
-                      : TranslatedText("Subscriptions", "%1: unchanged, %2")
-                            .arg(subscription.Name, EventsText(count)));
+    Print(stdout, updated ? TranslatedText("Subscriptions", "%1: updated, %2")
+                                .arg(subscription.Name, EventsText(count))
+                          : TranslatedText("Subscriptions", "%1: unchanged, %2")
+                                .arg(subscription.Name, EventsText(count)));
     return true;
 }
 

@@ -11,6 +11,7 @@ otherwise instead:
   grow-declared    a Content-Length of 60 MiB, then calendar lines until the client leaves
   loop             a redirect to itself
   redirect:TARGET  a redirect to TARGET
+  plain            the file with neither ETag nor Last-Modified, as some servers send it
 Each request is logged to FOLDER/requests.log as "PATH IF-NONE-MATCH" ("-" for none).
 """
 
@@ -61,6 +62,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 data = f.read()
         except OSError:
             return self.answer(404)
+        if mode == "plain":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/calendar; charset=utf-8")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+            return
         etag = '"%s"' % hashlib.sha1(data).hexdigest()
         if match == etag:
             return self.answer(304, etag=etag)

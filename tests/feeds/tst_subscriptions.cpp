@@ -315,6 +315,13 @@ private slots:
         QTest::newRow("unchanged, answered 304")
             << ""
             << "" << 0 << QByteArray("work: unchanged, 2 events\n") << QByteArray() << before;
+        // Whole every time, with nothing to ask a 304 with: the bytes say whether it changed.
+        QTest::newRow("changed, no validators")
+            << "work-changed.ics"
+            << "plain" << 0 << QByteArray("work: updated, 3 events\n") << QByteArray() << after;
+        QTest::newRow("unchanged, no validators")
+            << ""
+            << "plain" << 0 << QByteArray("work: unchanged, 2 events\n") << QByteArray() << before;
         QTest::newRow("moved, three redirects")
             << "work-changed.ics"
             << "redirect:/feeds/%T/hop1" << 0 << QByteArray("work: updated, 3 events\n")
@@ -426,6 +433,22 @@ private slots:
         QCOMPARE(requests[0], QString("-"));
         QVERIFY(requests[1].startsWith('"'));
         QCOMPARE(requests[2], QString("-"));
+    }
+
+    // A local file is read whole each time: it is "updated" only when its bytes changed.
+    void refreshOfALocalFileSaysWhetherItChanged()
+    {
+        const QString file = Root() + "/in/work.ics";
+        QVERIFY(QFile::copy(DAYLEAF_TEST_DATA "/feeds/work.ics", file));
+        QCOMPARE(Run({"subscribe", file}).Out, QByteArray("work: subscribed, 2 events\n"));
+        QCOMPARE(Run({"refresh"}).Out, QByteArray("work: unchanged, 2 events\n"));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::copy(DAYLEAF_TEST_DATA "/feeds/work-changed.ics", file));
+        QCOMPARE(Run({"refresh"}).Out, QByteArray("work: updated, 3 events\n"));
+        QCOMPARE(Run({"list", "--all", "--from", "2026-12-17", "--to", "2026-12-17"}).Out,
+                 QByteArray("2026-12-17 [work] 10:00 Standup moved\n"
+                            "2026-12-17 [work] 18:00 Team party\n"));
+        QCOMPARE(Run({"refresh"}).Out, QByteArray("work: unchanged, 3 events\n"));
     }
 
     void listAllPrintsTheSubscribedEventsAfterEachDaysOwn()
