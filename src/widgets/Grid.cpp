@@ -141,8 +141,11 @@ QRect TCustomGrid::ClientRect() const
 QRect TCustomGrid::CellRect(int col, int row) const
 {
     const QRect client = ClientRect();
-    return QRect(client.left() + col * (FDefaultColWidth + FGridLineWidth),
-                 client.top() + row * (FDefaultRowHeight + FGridLineWidth), FDefaultColWidth,
+    const int offset = col * (FDefaultColWidth + FGridLineWidth);
+    // Right to left, the first column stands at the right edge.
+    const int x = isRightToLeft() ? client.left() + client.width() - offset - FDefaultColWidth
+                                  : client.left() + offset;
+    return QRect(x, client.top() + row * (FDefaultRowHeight + FGridLineWidth), FDefaultColWidth,
                  FDefaultRowHeight);
 }
 
@@ -151,7 +154,8 @@ bool TCustomGrid::MouseToCell(const QPoint& pos, int& col, int& row) const
     const QRect client = ClientRect();
     const int strideX = FDefaultColWidth + FGridLineWidth;
     const int strideY = FDefaultRowHeight + FGridLineWidth;
-    const int x = pos.x() - client.left();
+    const int x =
+        isRightToLeft() ? client.left() + client.width() - 1 - pos.x() : pos.x() - client.left();
     const int y = pos.y() - client.top();
     if (strideX <= 0 || strideY <= 0 || x < 0 || y < 0 || !client.contains(pos))
         return false;
@@ -265,13 +269,17 @@ void TCustomGrid::PaintGrid(TCanvas& canvas, const QRect& area)
         const QColor lineColor = palette().color(QPalette::Mid);
         const int gridWidth = FColCount * FDefaultColWidth + (FColCount - 1) * FGridLineWidth;
         const int gridHeight = FRowCount * FDefaultRowHeight + (FRowCount - 1) * FGridLineWidth;
+        // The line after a column: on its left, right to left.
+        const bool mirrored = isRightToLeft();
         for (int col = 0; col + 1 < FColCount; ++col) {
-            const int x = CellRect(col, 0).left() + FDefaultColWidth;
+            const QRect cell = CellRect(col, 0);
+            const int x = mirrored ? cell.left() - FGridLineWidth : cell.left() + FDefaultColWidth;
             painter.fillRect(QRect(x, client.top(), FGridLineWidth, gridHeight), lineColor);
         }
+        const int left = CellRect(mirrored ? FColCount - 1 : 0, 0).left();
         for (int row = 0; row + 1 < FRowCount; ++row) {
             const int y = CellRect(0, row).top() + FDefaultRowHeight;
-            painter.fillRect(QRect(client.left(), y, gridWidth, FGridLineWidth), lineColor);
+            painter.fillRect(QRect(left, y, gridWidth, FGridLineWidth), lineColor);
         }
     }
 
@@ -421,7 +429,11 @@ void TCustomGrid::keyPressEvent(QKeyEvent* event)
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     int col = FCol;
     int row = FRow;
-    switch (event->key()) {
+    // The arrows move the way they point: right to left, Left goes to the next column.
+    int key = event->key();
+    if (isRightToLeft() && (key == Qt::Key_Left || key == Qt::Key_Right))
+        key = key == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left;
+    switch (key) {
     case Qt::Key_Left:
         col = std::max(col - 1, FFixedCols);
         break;

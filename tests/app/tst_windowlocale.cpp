@@ -227,6 +227,23 @@ private slots:
         QCOMPARE(ReadBytes("Events.txt"), QByteArray("2026-12-18 Dentist\r\n"));
     }
 
+    // The week reads from the leading edge: right to left its first day is the rightmost.
+    void theWeekStartsAtTheLeadingEdge()
+    {
+        QVERIFY(Start(2026, 12, 17));
+        const bool rightToLeft = FForm->layoutDirection() == Qt::RightToLeft;
+        QCOMPARE(Calendar()->isRightToLeft(), rightToLeft);
+        const QRect first = Calendar()->CellRect(0, 2);
+        const QRect last = Calendar()->CellRect(6, 2);
+        QCOMPARE(first.x() > last.x(), rightToLeft);
+        // Clicked where it is drawn, the week's first day is the one chosen.
+        QTest::mouseClick(Calendar(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(Selected(), EncodeDate(2026, 12, Calendar()->CellDay(0, 2)));
+        QTest::mouseClick(Calendar(), Qt::LeftButton, {}, last.center());
+        QCOMPARE(Selected(), EncodeDate(2026, 12, Calendar()->CellDay(6, 2)));
+        QCOMPARE(Calendar()->CellDay(6, 2), Calendar()->CellDay(0, 2) + 6);
+    }
+
     void weekNumbersComeAndGoFromTheTrayAndAreKept()
     {
         QVERIFY(Start(2026, 12, 17));
@@ -278,7 +295,9 @@ private slots:
         ClickDay(18);
         QCOMPARE(CellColor(17), kRed);
         Calendar()->setFocus();
-        QTest::keyClick(Calendar(), Qt::Key_Left);
+        // The arrow that points to the week's first column: Left, or Right right to left.
+        QTest::keyClick(Calendar(),
+                        FForm->layoutDirection() == Qt::RightToLeft ? Qt::Key_Right : Qt::Key_Left);
         QCOMPARE(Selected(), EncodeDate(2026, 12, 17));
         QTest::keyClick(Calendar(), Qt::Key_Down);
         QCOMPARE(Selected(), EncodeDate(2026, 12, 24));

@@ -186,6 +186,57 @@ private slots:
         QCOMPARE(QColor(image.pixel(cell.center())), QColor(0, 90, 0));
     }
 
+    // Right to left the columns run from the right edge; the mouse, the lines and the
+    // arrows follow them.
+    void rightToLeftMirrorsTheColumns()
+    {
+        TTestGrid grid;
+        grid.SetGridLineWidth(2);
+        grid.resize(200, 80);
+        grid.setLayoutDirection(Qt::RightToLeft);
+        const QRect client = grid.ClientRect();
+        QCOMPARE(grid.CellRect(0, 3), QRect(client.right() - 19, 1 + 3 * 12, 20, 10));
+        QCOMPARE(grid.CellRect(2, 3), QRect(client.right() - 19 - 2 * 22, 1 + 3 * 12, 20, 10));
+        for (int row = 0; row < 5; ++row) {
+            for (int col = 0; col < 5; ++col) {
+                const QRect cell = grid.CellRect(col, row);
+                for (const QPoint& at : {cell.topLeft(), cell.center(), cell.bottomRight()}) {
+                    int hitCol = -1;
+                    int hitRow = -1;
+                    QVERIFY(grid.MouseToCell(at, hitCol, hitRow));
+                    QCOMPARE(QPoint(hitCol, hitRow), QPoint(col, row));
+                }
+            }
+        }
+        int col = -1;
+        int row = -1;
+        // Left of the last column: no cell.
+        QVERIFY(!grid.MouseToCell(QPoint(grid.CellRect(4, 0).left() - 5, 5), col, row));
+
+        QPalette palette = grid.palette();
+        palette.setColor(QPalette::Mid, QColor(90, 0, 90));
+        palette.setColor(QPalette::Base, QColor(0, 90, 0));
+        grid.setPalette(palette);
+        const QImage image = grid.grab().toImage();
+        const QRect cell = grid.CellRect(2, 2);
+        QCOMPARE(QColor(image.pixel(cell.left() - 1, cell.center().y())), QColor(90, 0, 90));
+        QCOMPARE(QColor(image.pixel(cell.right() + 1, cell.center().y())), QColor(90, 0, 90));
+        QCOMPARE(QColor(image.pixel(cell.center().x(), cell.bottom() + 1)), QColor(90, 0, 90));
+        QCOMPARE(QColor(image.pixel(cell.center())), QColor(0, 90, 0));
+        // Left of the last column there is no line: the grid ends there.
+        QCOMPARE(QColor(image.pixel(grid.CellRect(4, 2).left() - 3, cell.center().y())),
+                 QColor(0, 90, 0));
+
+        QVERIFY(grid.MoveCursor(2, 2));
+        QTest::keyClick(&grid, Qt::Key_Left);
+        QCOMPARE(grid.Col(), 3);
+        QTest::keyClick(&grid, Qt::Key_Right);
+        QTest::keyClick(&grid, Qt::Key_Right);
+        QCOMPARE(grid.Col(), 1);
+        QTest::keyClick(&grid, Qt::Key_Right); // the fixed column stops it
+        QCOMPARE(grid.Col(), 1);
+    }
+
     void canvasTextRectFillsAndClips()
     {
         QImage image(60, 30, QImage::Format_RGB32);
