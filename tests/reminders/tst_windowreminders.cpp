@@ -16,6 +16,38 @@
 
 #include <csignal>
 
+namespace {
+
+// The process that a program started as its child (faketime runs the program so); 0 for none.
+pid_t ChildOf(qint64 parent)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+    if (!children.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(children.readAll().trimmed().split(' ').value(0).toInt());
+}
+
+// Ends what a QProcess started, its child included, however the test leaves: a QProcess
+// kills only the process it started, and a failing test would leave the program running.
+struct TEndsWithTheTest
+{
+    QProcess& Program;
+    ~TEndsWithTheTest()
+    {
+        if (Program.state() == QProcess::NotRunning)
+            return;
+        if (const pid_t child = ChildOf(Program.processId()); child > 0) {
+            ::kill(child, SIGTERM);
+            if (!Program.waitForFinished(10000))
+                ::kill(child, SIGKILL);
+        }
+        Program.kill();
+        Program.waitForFinished(10000);
+    }
+};
+
+} // namespace
+
 // The window's reminders against the test notification server on a private bus. Today
 // comes from the test clock and the minute from a clock the test gives the reminders; the
 // wall clock moves only in the run of the program itself, under faketime.
@@ -348,6 +380,7 @@ private slots:
             QSKIP("faketime is not installed");
         TClock::UseSystemClock();
         QProcess program;
+        const TEndsWithTheTest end{program};
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DAYLEAF_DIR");
         // faketime preloads its library ahead of the sanitizer's runtime.
@@ -361,9 +394,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(FServer->Calls.size(), 2, 60000);
         QCOMPARE(Told().last(), "09:30 Dentist|In 10 minutes");
         // faketime waits for the program it started and ends with its status.
-        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(program.processId()));
-        QVERIFY(children.open(QIODevice::ReadOnly));
-        const pid_t dayleaf = pid_t(children.readAll().trimmed().toInt());
+        const pid_t dayleaf = ChildOf(program.processId());
         QVERIFY(dayleaf > 0);
         ::kill(dayleaf, SIGTERM);
         QVERIFY(program.waitForFinished(10000));
