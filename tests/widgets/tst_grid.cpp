@@ -53,6 +53,19 @@ const TDrawn* Find(const QList<TDrawn>& drawn, int col, int row)
     return nullptr;
 }
 
+// The grid painted with lines and empty cells in colours of their own.
+const QColor kLine(90, 0, 90);
+const QColor kEmpty(0, 90, 0);
+
+QImage PaintedInColours(TTestGrid& grid)
+{
+    QPalette palette = grid.palette();
+    palette.setColor(QPalette::Mid, kLine);
+    palette.setColor(QPalette::Base, kEmpty);
+    grid.setPalette(palette);
+    return grid.grab().toImage();
+}
+
 } // namespace
 
 class TestGrid : public QObject
@@ -173,17 +186,11 @@ private slots:
     void linesAreDrawnBetweenCells()
     {
         TTestGrid grid;
-        QPalette palette = grid.palette();
-        palette.setColor(QPalette::Mid, QColor(90, 0, 90));
-        palette.setColor(QPalette::Base, QColor(0, 90, 0));
-        grid.setPalette(palette);
-        const QImage image = grid.grab().toImage();
+        const QImage image = PaintedInColours(grid);
         const QRect cell = grid.CellRect(2, 2);
-        QCOMPARE(QColor(image.pixel(cell.left() + cell.width(), cell.center().y())),
-                 QColor(90, 0, 90));
-        QCOMPARE(QColor(image.pixel(cell.center().x(), cell.top() + cell.height())),
-                 QColor(90, 0, 90));
-        QCOMPARE(QColor(image.pixel(cell.center())), QColor(0, 90, 0));
+        QCOMPARE(QColor(image.pixel(cell.left() + cell.width(), cell.center().y())), kLine);
+        QCOMPARE(QColor(image.pixel(cell.center().x(), cell.top() + cell.height())), kLine);
+        QCOMPARE(QColor(image.pixel(cell.center())), kEmpty);
     }
 
     // Right to left the columns run from the right edge; the mouse, the lines and the
@@ -213,19 +220,14 @@ private slots:
         // Left of the last column: no cell.
         QVERIFY(!grid.MouseToCell(QPoint(grid.CellRect(4, 0).left() - 5, 5), col, row));
 
-        QPalette palette = grid.palette();
-        palette.setColor(QPalette::Mid, QColor(90, 0, 90));
-        palette.setColor(QPalette::Base, QColor(0, 90, 0));
-        grid.setPalette(palette);
-        const QImage image = grid.grab().toImage();
+        const QImage image = PaintedInColours(grid);
         const QRect cell = grid.CellRect(2, 2);
-        QCOMPARE(QColor(image.pixel(cell.left() - 1, cell.center().y())), QColor(90, 0, 90));
-        QCOMPARE(QColor(image.pixel(cell.right() + 1, cell.center().y())), QColor(90, 0, 90));
-        QCOMPARE(QColor(image.pixel(cell.center().x(), cell.bottom() + 1)), QColor(90, 0, 90));
-        QCOMPARE(QColor(image.pixel(cell.center())), QColor(0, 90, 0));
+        QCOMPARE(QColor(image.pixel(cell.left() - 1, cell.center().y())), kLine);
+        QCOMPARE(QColor(image.pixel(cell.right() + 1, cell.center().y())), kLine);
+        QCOMPARE(QColor(image.pixel(cell.center().x(), cell.bottom() + 1)), kLine);
+        QCOMPARE(QColor(image.pixel(cell.center())), kEmpty);
         // Left of the last column there is no line: the grid ends there.
-        QCOMPARE(QColor(image.pixel(grid.CellRect(4, 2).left() - 3, cell.center().y())),
-                 QColor(0, 90, 0));
+        QCOMPARE(QColor(image.pixel(grid.CellRect(4, 2).left() - 3, cell.center().y())), kEmpty);
 
         QVERIFY(grid.MoveCursor(2, 2));
         QTest::keyClick(&grid, Qt::Key_Left);
