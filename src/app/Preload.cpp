@@ -50,7 +50,8 @@ TPreload::TPreload(bool threaded)
     }
 #endif
     // Qt's accessibility bridge asks for the session bus while the window is built, and
-    // waits for it; connecting may take round trips, or start a bus for the display first.
+    // waits for it; connecting takes round trips, and where the dayleaf program did not
+    // look the display's bus up before (TSessionBusLookup), libdbus does it first.
     // Qt keeps one connection per process, so the window's thread finds this one made.
 #ifndef DAYLEAF_ASAN
     try {

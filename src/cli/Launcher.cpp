@@ -8,6 +8,7 @@
 #include "EventLine.h"
 #include "Folders.h"
 #include "Modules.h"
+#include "SessionBus.h"
 #include "ShownText.h"
 
 #include <cerrno>
@@ -186,6 +187,8 @@ int main(int argc, char* argv[])
             return 0;
         }
     }
+    // Asked now, the display's bus is known by the time the window connects to it.
+    TSessionBusLookup bus;
     const std::string module = ModulePath("dayleaf-window.so", DAYLEAF_PARTS_FROM_BIN);
     // Global, as if the window were this program's own: Qt and the libraries it loads may
     // look symbols up that way.
@@ -193,6 +196,8 @@ int main(int argc, char* argv[])
     const auto run =
         handle ? reinterpret_cast<int (*)(int, char**)>(ModuleSymbol(handle, "DayleafRunWindow"))
                : nullptr;
+    // Still the one thread: the window's threads read the environment.
+    bus.Finish();
     if (!run) {
         std::fprintf(stderr, "dayleaf: cannot load the window: %s\n",
                      module.empty() ? "dayleaf-window.so is missing" : ModuleError());
