@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -67,6 +70,199 @@ TBlockBits BlockBits(const char* p, qsizetype n)
     return bits;
 }
 
+// What a scan of the lines in bytes [from, to) found. `to` is the data's end or just after
+// an LF, so that no line runs across it.
+struct TLineScan
+{
+    qsizetype Count = 0;
+    qsizetype InOrder = 0; // the first lines, known to be in order (none unless checked)
+    qsizetype Used = 0;    // `to`, or the first NUL before it
+    bool Printable = true; // every byte used is printable ASCII or a line end
+    bool CrLfAll = true;   // every line ends with CR LF
+    bool Full = false;     // the room ran out: the scan stopped
+};
+
+// One pass over the bytes, 64 at a time, while they are in the cache: the first NUL, the
+// lines, whether every byte is printable ASCII or a line end, whether every line ends with
+// CR LF, and, when checking, whether the lines are in order so far (as a file the store
+// wrote is), each line against the one before it. The lines go to room.Data() on; when it
+// is full, room.Grow() makes more or says there is none. order() gives the collation,
+// asked for at the first pair of printable lines only.
+template <typename Ref, typename Room, typename Order>
+TLineScan ScanLines(const char* bytes, qsizetype from, qsizetype to, bool check, Room& room,
+                    Order order)
+{
+    TLineScan scan;
+    scan.Used = to;
+    Ref* refs = room.Data();
+    qsizetype capacity = room.Capacity();
+    const TCollation* collation = nullptr;
+    bool checking = check;
+    qsizetype lineStart = from;
+    const auto addLine = [&](qsizetype end) __attribute__((always_inline))
+    {
+        if (scan.Count == capacity) {
+            if (!room.Grow()) {
+                scan.Full = true;
+                return false;
+            }
+            refs = room.Data();
+            capacity = room.Capacity();
+        }
+        const Ref ref{quint32(lineStart), quint32(end - lineStart)};
+        if (checking && scan.Count > 0) {
+            // Ranks are read for printable bytes only.
+            if (!collation && scan.Printable)
+                collation = order();
+            const Ref before = refs[scan.Count - 1];
+            checking = scan.Printable && collation->PrintableFastEligible() &&
+                       collation->CompareAscii(QByteArrayView(bytes + before.Offset, before.Size),
+                                               QByteArrayView(bytes + ref.Offset, ref.Size)) < 0;
+        }
+        refs[scan.Count++] = ref;
+        if (checking)
+            scan.InOrder = scan.Count;
+        return true;
+    };
+    for (qsizetype at = from; at < scan.Used; at += kBlock) {
+        TBlockBits bits = BlockBits(bytes + at, std::min(kBlock, to - at));
+        if (bits.Nuls != 0) {
+            const int first = __builtin_ctzll(bits.Nuls);
+            scan.Used = at + first;
+            const quint64 before = first == 0 ? 0 : ~quint64(0) >> (64 - first);
+            bits.Ends &= before;
+            bits.Other &= before;
+        }
+        if (bits.Other != 0)
+            scan.Printable = false;
+        for (quint64 ends = bits.Ends; ends != 0; ends &= ends - 1) {
+            const qsizetype end = at + __builtin_ctzll(ends);
+            if (end < lineStart)
+                continue; // the LF of a CR LF
+            if (!addLine(end))
+                return scan;
+            if (bytes[end] == '\r' && end + 1 < to && bytes[end + 1] == '\n') {
+                lineStart = end + 2;
+            } else {
+                lineStart = end + 1;
+                scan.CrLfAll = false;
+            }
+        }
+    }
+    if (lineStart < scan.Used) {
+        if (!addLine(scan.Used))
+            return scan;
+        scan.CrLfAll = false;
+    }
+    return scan;
+}
+
+// A fixed part of the line table.
+template <typename Ref> struct TFixedRoom
+{
+    Ref* Start;
+    qsizetype Size;
+    Ref* Data() const { return Start; }
+    qsizetype Capacity() const { return Size; }
+    static bool Grow() { return false; }
+};
+
+// Data from this size up is scanned in two parts at once.
+constexpr qsizetype kPartedScanBytes = qsizetype(8) << 20;
+
+bool PrintableAscii(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// As ScanLines over bytes [from, size), in two parts on two threads: the first part into
+// the lower half of the table's room, the second into the upper half, then moved down to
+// follow it. False, with nothing of the scan kept, for small data, a single processor, no
+// thread to be had, or a part whose half of the room ran out.
+template <typename Ref, typename Order>
+bool ScanInParts(const char* bytes, qsizetype size, qsizetype from, bool check, Order order,
+                 Ref* table, qsizetype capacity, TLineScan& result)
+{
+    if (size - from < kPartedScanBytes || std::thread::hardware_concurrency() < 2)
+        return false;
+    // The second part starts a line: just after an LF near the middle.
+    const qsizetype middle = from + (size - from) / 2;
+    const void* lf = std::memchr(bytes + middle, '\n', size_t(size - middle));
+    if (!lf)
+        return false;
+    const qsizetype split = static_cast<const char*>(lf) - bytes + 1;
+    const qsizetype half = capacity / 2;
+    TFixedRoom<Ref> lower{table, half};
+    TFixedRoom<Ref> upper{table + half, capacity - half};
+    // Both parts need it: opened here, once.
+    const TCollation* const collation = check ? order() : nullptr;
+    const auto opened = [collation] { return collation; };
+
+    TLineScan second;
+    std::exception_ptr secondError;
+    std::thread other;
+    try {
+        other = std::thread([&] {
+            try {
+                second = ScanLines<Ref>(bytes, split, size, check, upper, opened);
+            } catch (...) {
+                secondError = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        return false; // no thread: scanned as one
+    }
+    TLineScan first;
+    std::exception_ptr firstError;
+    try {
+        first = ScanLines<Ref>(bytes, from, split, check, lower, opened);
+    } catch (...) {
+        firstError = std::current_exception();
+    }
+    other.join();
+    if (firstError)
+        std::rethrow_exception(firstError);
+    if (first.Full)
+        return false;
+    if (first.Used < split) {
+        result = first; // a NUL ends the data in the first part
+        return true;
+    }
+    if (secondError)
+        std::rethrow_exception(secondError);
+    if (second.Full)
+        return false;
+
+    result = first;
+    result.Count = first.Count + second.Count;
+    result.Used = second.Used;
+    result.Printable = first.Printable && second.Printable;
+    result.CrLfAll = first.CrLfAll && second.CrLfAll;
+    if (second.Count > 0 && first.InOrder == first.Count && first.Count > 0) {
+        // The seam: the first part's last line against the second part's first.
+        const Ref last = table[first.Count - 1];
+        const Ref next = upper.Start[0];
+        const QByteArrayView before(bytes + last.Offset, last.Size);
+        const QByteArrayView after(bytes + next.Offset, next.Size);
+        if (first.Printable && PrintableAscii(after) && collation->PrintableFastEligible() &&
+            collation->CompareAscii(before, after) < 0)
+            result.InOrder = first.Count + second.InOrder;
+    }
+    // Down in steps, each giving back what it moved from, so that the move touches about
+    // as many pages as it frees: a load's peak stays that of one part after the other.
+    constexpr qsizetype kStep = (qsizetype(2) << 20) / qsizetype(sizeof(Ref));
+    Ref* const to = table + first.Count;
+    Ref* const end = to + second.Count; // no page below it may be given back
+    for (qsizetype done = 0; done < second.Count; done += kStep) {
+        const qsizetype n = std::min(kStep, second.Count - done);
+        std::memmove(to + done, upper.Start + done, size_t(n) * sizeof(Ref));
+        Ref* const from = std::max(upper.Start + done, end);
+        if (from < upper.Start + done + n)
+            ReleasePages(from, size_t(upper.Start + done + n - from) * sizeof(Ref));
+    }
+    return true;
+}
+
 // Windows-1252 only for data that has non-ASCII bytes and no line of non-ASCII UTF-8.
 template <typename Lines> TTextEncoding EncodingForNewLines(QByteArrayView data, const Lines& lines)
 {
@@ -114,73 +310,36 @@ void TStringList::LoadFromBytes(const QByteArray& data)
             TooLarge();
     }
 
-    // One pass over the data, 64 bytes at a time, while they are in the cache: the first NUL,
-    // the lines, whether every byte is printable ASCII or a line end, whether every line ends
-    // with CR LF, and, for a sorted list, whether the lines are in order so far (as a file the
-    // store wrote is), each line against the one before it.
     // Room for the lines of a usual diary twice over: a sort turns the entries into items of
     // twice their size in place. Pages never touched cost nothing and are given back after.
     TRefs refs;
     qsizetype capacity = 2 * std::max<qsizetype>(kBlock, (size - start) / 32);
     refs.Reserve(capacity);
     AdviseHugePages(refs.Data(), size_t(capacity) * sizeof(TLineRef));
-    qsizetype count = 0;
-    qsizetype used = size;
-    qsizetype lineStart = start;
-    bool printable = true;
-    bool crLfAll = true;
-    const TCollation* order = nullptr; // opened at the first pair: an empty diary opens none
-    bool checking = FSorted;
-    qsizetype inOrder = 0; // the first lines, known to be in order
-    const auto addLine = [&](qsizetype end) __attribute__((always_inline))
-    {
-        if (count == capacity) {
-            // A large block grows in place (the allocator remaps it).
-            capacity *= 2;
-            refs.Reserve(capacity);
-        }
-        const TLineRef ref{quint32(lineStart), quint32(end - lineStart)};
-        if (checking && count > 0) {
-            // Ranks are read for printable bytes only.
-            if (!order && printable)
-                order = &Collation();
-            const TLineRef before = refs[count - 1];
-            checking = printable && order->PrintableFastEligible() &&
-                       order->CompareAscii(QByteArrayView(bytes + before.Offset, before.Size),
-                                           QByteArrayView(bytes + ref.Offset, ref.Size)) < 0;
-        }
-        refs.Data()[count++] = ref;
-        if (checking)
-            inOrder = count;
-    };
-    for (qsizetype at = start; at < used; at += kBlock) {
-        TBlockBits bits = BlockBits(bytes + at, std::min(kBlock, size - at));
-        if (bits.Nuls != 0) {
-            const int first = __builtin_ctzll(bits.Nuls);
-            used = at + first;
-            const quint64 before = first == 0 ? 0 : ~quint64(0) >> (64 - first);
-            bits.Ends &= before;
-            bits.Other &= before;
-        }
-        if (bits.Other != 0)
-            printable = false;
-        for (quint64 ends = bits.Ends; ends != 0; ends &= ends - 1) {
-            const qsizetype end = at + __builtin_ctzll(ends);
-            if (end < lineStart)
-                continue; // the LF of a CR LF
-            addLine(end);
-            if (bytes[end] == '\r' && end + 1 < size && bytes[end + 1] == '\n') {
-                lineStart = end + 2;
-            } else {
-                lineStart = end + 1;
-                crLfAll = false;
+    TLineScan scan;
+    const auto order = [this] { return &Collation(); };
+    if (!ScanInParts(bytes, size, start, FSorted, order, refs.Data(), capacity, scan)) {
+        // A large block grows in place (the allocator remaps it).
+        struct TGrowingRoom
+        {
+            TRefs& Refs;
+            qsizetype Size;
+            TLineRef* Data() { return Refs.Data(); }
+            qsizetype Capacity() const { return Size; }
+            bool Grow()
+            {
+                Size *= 2;
+                Refs.Reserve(Size);
+                return true;
             }
-        }
+        } room{refs, capacity};
+        scan = ScanLines<TLineRef>(bytes, start, size, FSorted, room, order);
     }
-    if (lineStart < used) {
-        addLine(used);
-        crLfAll = false;
-    }
+    const qsizetype count = scan.Count;
+    const qsizetype used = scan.Used;
+    const bool printable = scan.Printable;
+    const bool crLfAll = scan.CrLfAll;
+    const qsizetype inOrder = scan.InOrder;
     refs.Resize(count);
 
     QByteArray buffer = data;

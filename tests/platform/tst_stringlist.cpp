@@ -38,6 +38,8 @@ private slots:
     void randomOrderLoadEqualsAddingOneByOne();
     void largeLoadEqualsAStableSort_data();
     void largeLoadEqualsAStableSort();
+    void largeScanInPartsJoinsAtTheSeam_data();
+    void largeScanInPartsJoinsAtTheSeam();
     void addedLinesOutliveTheirBlocksCleanUp();
     void failedLoadKeepsOldLines();
     void unsortedListKeepsOrderAndDuplicates();
@@ -301,6 +303,153 @@ void TestStringList::largeLoadEqualsAStableSort()
     loaded.LoadFromBytes(data);
     QCOMPARE(loaded.Count(), int(lines.size()));
     QVERIFY(loaded.SaveToBytes() == expected);
+}
+
+// A file of 8 MB or more is scanned in two parts at once (where there are two processors),
+// parted just after the first LF past its middle. What each part finds must join up: order,
+// line ends, NULs and bytes that are not printable ASCII, at the seam and on either side.
+// Every change keeps the lines' lengths, so the seam stays where it was.
+enum class TSeamChange
+{
+    None,
+    SecondPartStartsOutOfOrder,
+    FirstPartEndsOutOfOrder,
+    RepeatInOtherCaseAcrossTheSeam,
+    TabInSecondPart,
+    NonAsciiInSecondPart,
+    Windows1252InSecondPart,
+    LoneLfInSecondPart,
+    NulInSecondPart,
+    NulInFirstPart,
+    LastLineWithoutEnd,
+    ByteOrderMark,
+    ShortLines,
+    ShortLinesInSecondPart,
+};
+Q_DECLARE_METATYPE(TSeamChange)
+
+void TestStringList::largeScanInPartsJoinsAtTheSeam_data()
+{
+    QTest::addColumn<TSeamChange>("change");
+    QTest::newRow("in order throughout") << TSeamChange::None;
+    QTest::newRow("the second part's first line sorts first")
+        << TSeamChange::SecondPartStartsOutOfOrder;
+    QTest::newRow("the first part's last line sorts first") << TSeamChange::FirstPartEndsOutOfOrder;
+    QTest::newRow("the line after the seam repeats the one before in other case")
+        << TSeamChange::RepeatInOtherCaseAcrossTheSeam;
+    QTest::newRow("a tab in the second part") << TSeamChange::TabInSecondPart;
+    QTest::newRow("non-ASCII in the second part") << TSeamChange::NonAsciiInSecondPart;
+    QTest::newRow("a Windows-1252 byte in the second part") << TSeamChange::Windows1252InSecondPart;
+    QTest::newRow("a lone LF in the second part") << TSeamChange::LoneLfInSecondPart;
+    QTest::newRow("a NUL in the second part") << TSeamChange::NulInSecondPart;
+    QTest::newRow("a NUL in the first part") << TSeamChange::NulInFirstPart;
+    QTest::newRow("the last line without an end") << TSeamChange::LastLineWithoutEnd;
+    QTest::newRow("a byte-order mark") << TSeamChange::ByteOrderMark;
+    // More lines than a part's half of the table has room for: scanned again as one.
+    QTest::newRow("short lines") << TSeamChange::ShortLines;
+    QTest::newRow("short lines in the second part") << TSeamChange::ShortLinesInSecondPart;
+}
+
+void TestStringList::largeScanInPartsJoinsAtTheSeam()
+{
+    QFETCH(TSeamChange, change);
+    const bool shortLines = change == TSeamChange::ShortLines;
+    QList<QByteArray> lines;
+    for (int i = 0; i < (shortLines ? 1000000 : 330000); ++i) {
+        const QByteArray number = QByteArray::number(i).rightJustified(7, '0');
+        lines.append(shortLines ? number : "2001-01-01 line " + number + " x");
+    }
+    if (change == TSeamChange::ShortLinesInSecondPart) {
+        lines.resize(165000);
+        for (int i = 0; i < 600000; ++i)
+            lines.append('3' + QByteArray::number(i).rightJustified(6, '0'));
+    }
+    const auto withEnds = [](const QList<QByteArray>& list) {
+        QByteArray bytes;
+        for (const QByteArray& line : list)
+            bytes += line + "\r\n";
+        return bytes;
+    };
+    QByteArray data = withEnds(lines);
+    QVERIFY(data.size() >= 8 << 20);
+    // The first line of the second part.
+    const qsizetype split = data.indexOf('\n', data.size() / 2) + 1;
+    const int seam = int(data.left(split).count('\n'));
+    // Where line i starts in data.
+    const auto at = [&](int i) { return qsizetype(i) * (lines[0].size() + 2); };
+    QList<QByteArray> kept = lines;
+    QByteArray prefix;
+    switch (change) {
+    case TSeamChange::None:
+    case TSeamChange::ShortLines:
+    case TSeamChange::ShortLinesInSecondPart:
+        break;
+    case TSeamChange::SecondPartStartsOutOfOrder:
+    case TSeamChange::FirstPartEndsOutOfOrder: {
+        const int i = change == TSeamChange::SecondPartStartsOutOfOrder ? seam : seam - 1;
+        const QByteArray early = "1000" + lines[i].mid(4);
+        data.replace(at(i), early.size(), early);
+        kept.removeAt(i);
+        kept.prepend(early);
+        break;
+    }
+    case TSeamChange::RepeatInOtherCaseAcrossTheSeam: {
+        const QByteArray repeat = lines[seam - 1].toUpper();
+        data.replace(at(seam), repeat.size(), repeat);
+        kept.removeAt(seam);
+        break;
+    }
+    case TSeamChange::TabInSecondPart:
+    case TSeamChange::NonAsciiInSecondPart:
+    case TSeamChange::Windows1252InSecondPart: {
+        const int i = seam + 5;
+        const QByteArray end = change == TSeamChange::TabInSecondPart        ? "\tx"
+                               : change == TSeamChange::NonAsciiInSecondPart ? "\xc3\xa9"
+                                                                             : "\xe9x";
+        kept[i] = lines[i].chopped(2) + end;
+        data.replace(at(i), kept[i].size(), kept[i]);
+        break;
+    }
+    case TSeamChange::LoneLfInSecondPart:
+        data.remove(at(seam + 5) + lines[0].size(), 1);
+        break;
+    case TSeamChange::NulInSecondPart:
+    case TSeamChange::NulInFirstPart: {
+        const int i = change == TSeamChange::NulInSecondPart ? seam + 5 : seam - 5;
+        data[at(i) + 4] = '\0';
+        // What stands before the NUL is a line, the last read; it sorts first.
+        kept = lines.mid(0, i);
+        kept.prepend(lines[i].left(4));
+        break;
+    }
+    case TSeamChange::LastLineWithoutEnd:
+        data.chop(2);
+        break;
+    case TSeamChange::ByteOrderMark:
+        prefix = "\xef\xbb\xbf";
+        data.prepend(prefix);
+        break;
+    }
+    const QByteArray expected = prefix + withEnds(kept);
+
+    TStringList loaded;
+    loaded.SetSorted(true);
+    loaded.LoadFromBytes(data);
+    QCOMPARE(loaded.Count(), int(kept.size()));
+    const QByteArray saved = loaded.SaveToBytes();
+    if (saved != expected) {
+        qsizetype i = 0;
+        while (i < saved.size() && i < expected.size() && saved[i] == expected[i])
+            ++i;
+        QFAIL("saved differs at byte " + QByteArray::number(i) + ": \"" +
+              saved.mid(i, 40).toPercentEncoding() + "\" where \"" +
+              expected.mid(i, 40).toPercentEncoding() + '"');
+    }
+    QCOMPARE(loaded.SavesAsLoaded(), expected == data);
+    // A byte that is not UTF-8 anywhere makes the file Windows-1252, new lines too.
+    QCOMPARE(loaded.Encoding(), change == TSeamChange::Windows1252InSecondPart
+                                    ? TTextEncoding::Windows1252
+                                    : TTextEncoding::Utf8);
 }
 
 // Lines added and deleted over and over: their block drops what is deleted now and then,

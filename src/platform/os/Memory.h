@@ -10,3 +10,7 @@ void PrefaultBlock(void* data, std::size_t size);
 // Asks for huge pages in a large block not yet touched: far fewer page faults when it is
 // filled. Only a hint.
 void AdviseHugePages(void* data, std::size_t size);
+
+// Gives back the whole pages inside a block whose contents are no longer needed: they read
+// as zeros when next touched. Only a hint.
+void ReleasePages(void* data, std::size_t size);
