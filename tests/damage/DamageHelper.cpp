@@ -121,13 +121,15 @@ int Run(const QStringList& args)
         return 0;
     }
     if (command == QLatin1String("cycle") && operands.size() == 2) {
-        TSaver a(events, ReadAll(operands[0]));
-        TSaver b(events, ReadAll(operands[1]));
+        const QByteArray a = ReadAll(operands[0]);
+        const QByteArray b = ReadAll(operands[1]);
         std::printf("ready\n");
         std::fflush(stdout);
+        // A new store for each save: one that saved before would merge the other's save
+        // from disk, and after the first round every save would write B again.
         for (;;) {
-            a.SaveTo(file);
-            b.SaveTo(file);
+            TSaver(events, a).SaveTo(file);
+            TSaver(events, b).SaveTo(file);
         }
     }
     return ExitUsage;
