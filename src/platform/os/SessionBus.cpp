@@ -1,5 +1,7 @@
 #include "SessionBus.h"
 
+#include "PlainFile.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -23,7 +25,7 @@ std::string ReadMachineId(const std::vector<std::string>& files)
         if (fd < 0)
             continue;
         char buffer[128];
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const long got = ReadPlainFile(fd, buffer, sizeof buffer);
         ::close(fd);
         std::string text(buffer, size_t(got > 0 ? got : 0));
         while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
@@ -116,13 +118,8 @@ void TSessionBusLookup::Finish()
         return;
     std::string answer;
     char buffer[512];
-    for (;;) {
-        const ssize_t got = ::read(FAnswer, buffer, sizeof buffer);
-        if (got > 0)
-            answer.append(buffer, size_t(got));
-        else if (got == 0 || errno != EINTR)
-            break;
-    }
+    for (long got; (got = ReadPlainFile(FAnswer, buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, size_t(got));
     ::close(FAnswer);
     FAnswer = -1;
     int status = 0;
