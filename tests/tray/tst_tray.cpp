@@ -5,22 +5,38 @@
 #include "WindowFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
+// Clicks the icon `clicks` times in quick succession, as a new gesture: Qt takes a press of
+// the button that pressed last, at the same place and within the double-click interval, for
+// the second half of a double click, and the icon answers that with no menu. The icon stays
+// where it was from one test to the next, so a right click soon after the last test's would
+// open nothing.
 void ClickIcon(QSystemTrayIcon* icon, int clicks, const QString& button = "1")
 {
+    static QElapsedTimer lastClick;
+    if (lastClick.isValid()) {
+        const qint64 left =
+            QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100 - lastClick.elapsed();
+        if (left > 0)
+            QTest::qWait(int(left));
+    }
     const QPoint at = icon->geometry().center();
     // One command: move (no --sync, which waits forever when the pointer is already there),
     // let the move arrive, then click.
     Run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.1",
                     "click", "--repeat", QString::number(clicks), "--delay", "60", button});
+    lastClick.start();
 }
 
 } // namespace
