@@ -293,6 +293,7 @@ void TStringList::Clear()
 {
     FRefs.Clear();
     FBuffer.clear();
+    FBufferCrLf = false;
     FAddedBlock.clear();
     FAddedWaste = 0;
     FSavesAsLoaded = false;
@@ -344,11 +345,15 @@ void TStringList::SaveToFile(const QString& fileName) const
     if (WritesByteOrderMark())
         writer.Write(kUtf8Bom);
     // Lines that follow each other in one block, CR LF between them, as loaded or added,
-    // go out as one run straight from the block.
+    // go out as one run straight from the block. Where the load saw a CR LF after every line,
+    // the loaded block is not read again for it: on a large diary that pass would bring the
+    // whole file through the cache once more before the write copies it.
     const auto crLfAfter = [this](TLineRef ref) {
-        const QByteArray& block = (ref.Size & kAdded) ? FAddedBlock : FBuffer;
+        const bool added = ref.Size & kAdded;
+        const QByteArray& block = added ? FAddedBlock : FBuffer;
         const qsizetype end = qsizetype(ref.Offset) + (ref.Size & ~kAdded);
-        return end + 2 <= block.size() && block[end] == '\r' && block[end + 1] == '\n';
+        return end + 2 <= block.size() &&
+               ((!added && FBufferCrLf) || (block[end] == '\r' && block[end + 1] == '\n'));
     };
     qsizetype i = 0;
     const qsizetype n = FRefs.Size();
@@ -390,6 +395,7 @@ void TStringList::SwapLines(TStringList& other)
 {
     FRefs.Swap(other.FRefs);
     FBuffer.swap(other.FBuffer);
+    std::swap(FBufferCrLf, other.FBufferCrLf);
     FAddedBlock.swap(other.FAddedBlock);
     std::swap(FAddedWaste, other.FAddedWaste);
     std::swap(FEncoding, other.FEncoding);

@@ -156,8 +156,9 @@ private:
 
     mutable const TCollation* FCollation = nullptr;
     TRefs FRefs;
-    QByteArray FBuffer;     // the loaded bytes, which the lines point into
-    QByteArray FAddedBlock; // lines added since, each followed by CR LF
+    QByteArray FBuffer;       // the loaded bytes, which the lines point into
+    bool FBufferCrLf = false; // the load found a CR LF after each of its lines
+    QByteArray FAddedBlock;   // lines added since, each followed by CR LF
     qsizetype FAddedWaste = 0;
     bool FSorted = false;
     TTextEncoding FEncoding = TTextEncoding::Utf8;

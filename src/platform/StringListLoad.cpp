@@ -396,6 +396,7 @@ void TStringList::LoadFromBytes(const QByteArray& data)
     FEncoding = encoding;
     FBom = bom;
     FIgnored = data.size() - used;
+    FBufferCrLf = crLfAll;
     FAllFast = fast;
     // A save writes the data back unchanged when the lines kept their order and every
     // one of them, the last included, ended with CR LF.
