@@ -3,6 +3,7 @@
 #include "Collation.h"
 #include "Exceptions.h"
 #include "Files.h"
+#include "HelperThread.h"
 #include "LoadLimit.h"
 #include "Memory.h"
 #include "StringListInternal.h"
@@ -200,9 +201,9 @@ bool ScanInParts(const char* bytes, qsizetype size, qsizetype from, bool check, 
 
     TLineScan second;
     std::exception_ptr secondError;
-    std::thread other;
+    THelperThread other;
     try {
-        other = std::thread([&] {
+        other = THelperThread([&] {
             try {
                 second = ScanLines<Ref>(bytes, split, size, check, upper, opened);
             } catch (...) {
@@ -219,7 +220,7 @@ bool ScanInParts(const char* bytes, qsizetype size, qsizetype from, bool check, 
     } catch (...) {
         firstError = std::current_exception();
     }
-    other.join();
+    other.Join();
     if (firstError)
         std::rethrow_exception(firstError);
     if (first.Full)

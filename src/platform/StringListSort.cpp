@@ -1,6 +1,7 @@
 #include "StringList.h"
 
 #include "Collation.h"
+#include "HelperThread.h"
 
 #include <algorithm>
 #include <array>
@@ -192,9 +193,9 @@ void SortByRanksParted(TLoadItem* items, quint32 begin, quint32 end, const char*
         return;
     }
     std::exception_ptr otherError;
-    std::thread other;
+    THelperThread other;
     try {
-        other = std::thread([&] {
+        other = THelperThread([&] {
             try {
                 SortByRanksParted(items, begin, at, buffer, collation, threads / 2);
             } catch (...) {
@@ -211,8 +212,7 @@ void SortByRanksParted(TLoadItem* items, quint32 begin, quint32 end, const char*
     } catch (...) {
         ownError = std::current_exception();
     }
-    if (other.joinable())
-        other.join();
+    other.Join();
     if (ownError)
         std::rethrow_exception(ownError);
     if (otherError)
