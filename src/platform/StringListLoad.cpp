@@ -9,6 +9,7 @@
 #include "StringListInternal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <system_error>
@@ -250,17 +251,32 @@ bool ScanInParts(const char* bytes, qsizetype size, qsizetype from, bool check, 
             result.InOrder = first.Count + second.InOrder;
     }
     // Down in steps, each giving back what it moved from, so that the move touches about
-    // as many pages as it frees: a load's peak stays that of one part after the other.
+    // as many pages as it frees: a load's peak stays that of one part after the other. Only
+    // whole huge pages go back during the move (a part of one would split it, which costs
+    // more than the move), the rest at its end.
     constexpr qsizetype kStep = (qsizetype(2) << 20) / qsizetype(sizeof(Ref));
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const auto address = [](const Ref* at) { return reinterpret_cast<std::uintptr_t>(at); };
+    const auto giveBack = [](std::uintptr_t from, std::uintptr_t to) {
+        if (from < to)
+            ReleasePages(reinterpret_cast<void*>(from), size_t(to - from));
+    };
     Ref* const to = table + first.Count;
-    Ref* const end = to + second.Count; // no page below it may be given back
+    // No page below the moved entries' end may be given back.
+    const std::uintptr_t vacated = address(std::max(upper.Start, to + second.Count));
+    const std::uintptr_t last = address(upper.Start + second.Count);
+    std::uintptr_t given = (vacated + kHuge - 1) & ~(kHuge - 1);
     for (qsizetype done = 0; done < second.Count; done += kStep) {
         const qsizetype n = std::min(kStep, second.Count - done);
         std::memmove(to + done, upper.Start + done, size_t(n) * sizeof(Ref));
-        Ref* const from = std::max(upper.Start + done, end);
-        if (from < upper.Start + done + n)
-            ReleasePages(from, size_t(upper.Start + done + n - from) * sizeof(Ref));
+        const std::uintptr_t moved = address(upper.Start + done + n) & ~(kHuge - 1);
+        if (moved > given) {
+            giveBack(given, moved);
+            given = moved;
+        }
     }
+    giveBack(vacated, std::min(given, last));
+    giveBack(given, last);
     return true;
 }
 
