@@ -265,7 +265,8 @@ bool ScanInParts(const char* bytes, qsizetype size, qsizetype from, bool check, 
     // No page below the moved entries' end may be given back.
     const std::uintptr_t vacated = address(std::max(upper.Start, to + second.Count));
     const std::uintptr_t last = address(upper.Start + second.Count);
-    std::uintptr_t given = (vacated + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t firstWhole = (vacated + kHuge - 1) & ~(kHuge - 1);
+    std::uintptr_t given = firstWhole;
     for (qsizetype done = 0; done < second.Count; done += kStep) {
         const qsizetype n = std::min(kStep, second.Count - done);
         std::memmove(to + done, upper.Start + done, size_t(n) * sizeof(Ref));
@@ -275,7 +276,7 @@ bool ScanInParts(const char* bytes, qsizetype size, qsizetype from, bool check, 
             given = moved;
         }
     }
-    giveBack(vacated, std::min(given, last));
+    giveBack(vacated, std::min(firstWhole, last));
     giveBack(given, last);
     return true;
 }
